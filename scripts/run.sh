@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds gamma-reset for this machine and runs it.
+#  - With DISPLAY set: resets that display, every monitor of it.
+#  - Without one: starts a private Xvfb, skews its ramp visibly, resets it,
+#    shows the ramp before and after, and stops the server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh native
+cmake --preset native >/dev/null
+cmake --build --preset native >/dev/null
+reset=build/native/gamma-reset
+probe=build/native/tests/crtc-gamma
+
+if [ -n "${DISPLAY:-}" ]; then
+    echo "Resetting the gamma of your display $DISPLAY:"
+    exec "$reset"
+fi
+
+. tests/e2e/lib.sh
+start_xvfb
+echo "No DISPLAY is set, so this runs on a private Xvfb server ($DISPLAY) that it started."
+"$probe" skew
+echo
+echo "Before, with a skewed ramp loaded (entries 0, 1/4, 1/2, 3/4 and the last):"
+"$probe" show || true
+echo
+echo "\$ $reset"
+"$reset"
+echo
+echo "After:"
+"$probe" show

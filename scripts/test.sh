@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the Linux and the Windows program, and
+# runs every test of both. Exits non-zero on the first failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh all
+for preset in native windows; do
+    echo "== $preset: configure and build"
+    cmake --preset "$preset"
+    cmake --build --preset "$preset"
+done
+for preset in native windows; do
+    echo "== $preset: tests"
+    ctest --preset "$preset"
+done
+echo "== all tests passed"

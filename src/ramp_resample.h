@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Fits a 256-entry channel to a display whose ramp has `size` entries
+// (drivers report 1024, 4096 and others), by linear interpolation between
+// neighbouring entries, rounded to nearest. The identity stays exact at
+// every size: entry k becomes round(k * 65535 / (size - 1)); a one-entry
+// ramp gets the last entry.
+void resample_channel(const std::uint16_t (&channel)[256], std::uint16_t* out, std::size_t size);

@@ -1,0 +1,110 @@
+# Shared by the end-to-end tests: private X servers and Wine prefixes, all
+# stopped when the test ends, whether it passed or not.
+set -euo pipefail
+
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+WORK=$(mktemp -d)
+SERVER_PIDS=()
+WINE_PREFIXES=()
+
+stop_everything() {
+    local prefix pid
+    for prefix in "${WINE_PREFIXES[@]}"; do
+        WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    done
+    for pid in "${SERVER_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${SERVER_PIDS[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$WORK"
+}
+trap stop_everything EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Starts an X server on a free display (it writes the number to a file we
+# pass it) and points DISPLAY at it. -noreset keeps the server, and the
+# ramps it holds, when its last client leaves.
+start_x_server() {
+    local name=$1 ready="$WORK/$1.display"
+    shift
+    : > "$ready"
+    "$@" -noreset -nolisten tcp -displayfd 3 3>"$ready" >"$WORK/$name.log" 2>&1 &
+    SERVER_PIDS+=($!)
+    for _ in $(seq 200); do
+        if [ -s "$ready" ]; then
+            export DISPLAY=":$(tr -d '\n' < "$ready")"
+            return 0
+        fi
+        kill -0 "$!" 2>/dev/null || break
+        sleep 0.1
+    done
+    cat "$WORK/$name.log" >&2
+    fail "$name did not start"
+}
+
+# Xvfb: RandR with one CRTC, but no VidMode.
+start_xvfb() {
+    start_x_server xvfb Xvfb "$@"
+}
+
+# Xorg with the dummy driver: VidMode, and RandR with 16 CRTCs.
+start_xorg_dummy() {
+    start_x_server xorg Xorg -config "$E2E_DIR/xorg-dummy.conf" -logfile "$WORK/xorg-server.log"
+}
+
+# Turns a second CRTC of the dummy server on, beside the first.
+add_second_monitor() {
+    xrandr --addmode DUMMY1 1280x960
+    xrandr --output DUMMY1 --mode 1280x960 --right-of DUMMY0
+    [ "$(xrandr --listactivemonitors | head -n 1)" = "Monitors: 2" ] || fail "no second monitor"
+}
+
+# A Wine prefix of the test's own, booted with its chatter sent to a log so
+# that later runs' standard error holds only what the program writes.
+start_wine_prefix() {
+    # No Mono or Gecko: their installers would ask on screen.
+    export WINEPREFIX="$WORK/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    WINE_PREFIXES+=("$WINEPREFIX")
+    wineboot -i >"$WORK/wineboot.log" 2>&1 || { cat "$WORK/wineboot.log" >&2; fail "wineboot"; }
+}
+
+# Runs a command; leaves its status in STATUS and its output in OUT and ERR.
+OUT="$WORK/stdout"
+ERR="$WORK/stderr"
+run_captured() {
+    STATUS=0
+    "$@" >"$OUT" 2>"$ERR" || STATUS=$?
+}
+
+expect_status() {
+    [ "$STATUS" -eq "$1" ] || { cat "$ERR" >&2; fail "status $STATUS, expected $1"; }
+}
+
+# Standard output must be exactly these bytes (printf format).
+expect_stdout() {
+    # shellcheck disable=SC2059
+    printf "$1" > "$WORK/expected"
+    cmp -s "$OUT" "$WORK/expected" || {
+        echo "got:" >&2; od -c "$OUT" >&2
+        fail "standard output differs"
+    }
+}
+
+expect_no_stderr() {
+    [ ! -s "$ERR" ] || { cat "$ERR" >&2; fail "standard error is not empty"; }
+}
+
+# Standard error must be one line that contains $1.
+expect_error_line() {
+    [ "$(wc -l < "$ERR")" -eq 1 ] || { cat "$ERR" >&2; fail "expected one line on standard error"; }
+    grep -qF -- "$1" "$ERR" || { cat "$ERR" >&2; fail "standard error lacks: $1"; }
+}
+
+PROGRESS='Attempting to reset gamma ramp\nCalculating...\nSetting...\n'
+PROGRESS_CRLF='Attempting to reset gamma ramp\r\nCalculating...\r\nSetting...\r\n'

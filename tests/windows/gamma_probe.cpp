@@ -1,0 +1,74 @@
+// Test helper for Windows: sets and reads the screen's gamma ramp through
+// the system's own calls, independently of the program under test.
+//
+//   gamma-probe skew    load a gamma 2.2 curve and make sure it took
+//   gamma-probe check   exit 0 only if the ramp reads back as the identity
+//   gamma-probe show    a few entries per channel
+
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+WORD ramp[3][256];
+
+bool read_ramp(HDC dc)
+{
+    return GetDeviceGammaRamp(dc, ramp) != FALSE;
+}
+
+long first_non_identity()
+{
+    for (int j = 0; j < 256; ++j)
+        for (int c = 0; c < 3; ++c)
+            if (ramp[c][j] != j * 257)
+                return j;
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const char* command = argc == 2 ? argv[1] : "";
+    HDC dc = GetDC(nullptr);
+    if (!dc) {
+        std::fprintf(stderr, "gamma-probe: no screen device context\n");
+        return 2;
+    }
+    int status = 0;
+    if (!std::strcmp(command, "skew")) {
+        for (int j = 0; j < 256; ++j)
+            for (int c = 0; c < 3; ++c)
+                ramp[c][j] = static_cast<WORD>(std::pow(j / 255.0, 2.2) * 65535.0);
+        if (!SetDeviceGammaRamp(dc, ramp) || !read_ramp(dc) || first_non_identity() < 0) {
+            std::fprintf(stderr, "gamma-probe: the skewed ramp did not take\n");
+            status = 2;
+        }
+    } else if (!std::strcmp(command, "check") || !std::strcmp(command, "show")) {
+        if (!read_ramp(dc)) {
+            std::fprintf(stderr, "gamma-probe: cannot read the gamma ramp\n");
+            status = 2;
+        } else {
+            const long mismatch = first_non_identity();
+            if (mismatch < 0)
+                std::printf("exact identity\n");
+            else
+                std::printf("not the identity (entry %ld is %u %u %u)\n", mismatch,
+                            ramp[0][mismatch], ramp[1][mismatch], ramp[2][mismatch]);
+            if (!std::strcmp(command, "show"))
+                for (int c = 0; c < 3; ++c)
+                    std::printf("  %-5s %5u %5u %5u %5u %5u\n", c == 0 ? "red" : c == 1 ? "green" : "blue",
+                                ramp[c][0], ramp[c][64], ramp[c][128], ramp[c][192], ramp[c][255]);
+            status = mismatch < 0 ? 0 : 1;
+        }
+    } else {
+        std::fprintf(stderr, "gamma-probe: usage: gamma-probe skew|check|show\n");
+        status = 2;
+    }
+    ReleaseDC(nullptr, dc);
+    return status;
+}
