@@ -7,8 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
-#include <vector>
+#include <memory>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -60,53 +59,73 @@ void occupy_closed_standard_descriptors()
     }
 }
 
-// The CRTCs of the screen, or nothing when the server's RandR is too old.
-std::optional<std::vector<xcb_randr_crtc_t>> screen_crtcs(xcb_connection_t* connection, xcb_window_t root)
+// A reply or buffer from XCB or malloc, freed when it goes out of scope.
+struct FreeDeleter {
+    void operator()(void* memory) const { std::free(memory); }
+};
+template <typename T>
+using Owned = std::unique_ptr<T, FreeDeleter>;
+
+template <typename T>
+Owned<T> allocate(std::size_t count)
+{
+    return Owned<T>(static_cast<T*>(std::malloc(count * sizeof(T) + 1)));
+}
+
+struct CrtcList {
+    Owned<void> reply;  // the server's answer, which holds the ids
+    const xcb_randr_crtc_t* ids = nullptr;
+    int count = 0;
+};
+
+// Lists the screen's CRTCs; false when the server's RandR is older than 1.2.
+bool list_crtcs(xcb_connection_t* connection, xcb_window_t root, CrtcList& list)
 {
     // Sent together: one round trip for the version and the CRTC list. The
     // current resources are read as they are; asking for the full resources
     // would make the server probe every output.
     const auto version_cookie = xcb_randr_query_version(connection, 1, 3);
     const auto current_cookie = xcb_randr_get_screen_resources_current(connection, root);
-    auto* version = xcb_randr_query_version_reply(connection, version_cookie, nullptr);
-    const bool has_current = version && (version->major_version > 1 || version->minor_version >= 3);
-    const bool has_crtcs = version && (version->major_version > 1 || version->minor_version >= 2);
-    std::free(version);
+    const Owned<xcb_randr_query_version_reply_t> version(
+        xcb_randr_query_version_reply(connection, version_cookie, nullptr));
+    Owned<xcb_randr_get_screen_resources_current_reply_t> current(
+        xcb_randr_get_screen_resources_current_reply(connection, current_cookie, nullptr));
+    if (!version || (version->major_version == 1 && version->minor_version < 2))
+        return false;
 
-    std::vector<xcb_randr_crtc_t> crtcs;
-    auto* current = xcb_randr_get_screen_resources_current_reply(connection, current_cookie, nullptr);
-    if (current && has_current) {
-        const auto* first = xcb_randr_get_screen_resources_current_crtcs(current);
-        crtcs.assign(first, first + xcb_randr_get_screen_resources_current_crtcs_length(current));
-    } else if (has_crtcs) {
-        // A RandR 1.2 server has only the probing request.
-        const auto cookie = xcb_randr_get_screen_resources(connection, root);
-        if (auto* all = xcb_randr_get_screen_resources_reply(connection, cookie, nullptr)) {
-            const auto* first = xcb_randr_get_screen_resources_crtcs(all);
-            crtcs.assign(first, first + xcb_randr_get_screen_resources_crtcs_length(all));
-            std::free(all);
+    if (version->major_version > 1 || version->minor_version >= 3) {
+        if (current) {
+            list.ids = xcb_randr_get_screen_resources_current_crtcs(current.get());
+            list.count = xcb_randr_get_screen_resources_current_crtcs_length(current.get());
+            list.reply = std::move(current);
         }
+        return true;
     }
-    std::free(current);
-    if (!has_crtcs)
-        return std::nullopt;
-    return crtcs;
+    // RandR 1.2 has only the request that probes.
+    Owned<xcb_randr_get_screen_resources_reply_t> all(xcb_randr_get_screen_resources_reply(
+        connection, xcb_randr_get_screen_resources(connection, root), nullptr));
+    if (all) {
+        list.ids = xcb_randr_get_screen_resources_crtcs(all.get());
+        list.count = xcb_randr_get_screen_resources_crtcs_length(all.get());
+        list.reply = std::move(all);
+    }
+    return true;
 }
 
-std::vector<std::uint16_t> gamma_sizes(xcb_connection_t* connection,
-                                       const std::vector<xcb_randr_crtc_t>& crtcs)
+// The gamma ramp size of each CRTC (0 for one without a ramp), asked for
+// all at once.
+Owned<std::uint16_t> gamma_sizes(xcb_connection_t* connection, const CrtcList& crtcs)
 {
-    std::vector<xcb_randr_get_crtc_gamma_size_cookie_t> cookies;
-    cookies.reserve(crtcs.size());
-    for (const auto crtc : crtcs)
-        cookies.push_back(xcb_randr_get_crtc_gamma_size(connection, crtc));
-
-    std::vector<std::uint16_t> sizes;
-    sizes.reserve(crtcs.size());
-    for (const auto cookie : cookies) {
-        auto* reply = xcb_randr_get_crtc_gamma_size_reply(connection, cookie, nullptr);
-        sizes.push_back(reply ? reply->size : 0);
-        std::free(reply);
+    auto cookies = allocate<xcb_randr_get_crtc_gamma_size_cookie_t>(crtcs.count);
+    auto sizes = allocate<std::uint16_t>(crtcs.count);
+    if (!cookies || !sizes)
+        return nullptr;
+    for (int i = 0; i < crtcs.count; ++i)
+        cookies.get()[i] = xcb_randr_get_crtc_gamma_size(connection, crtcs.ids[i]);
+    for (int i = 0; i < crtcs.count; ++i) {
+        const Owned<xcb_randr_get_crtc_gamma_size_reply_t> reply(
+            xcb_randr_get_crtc_gamma_size_reply(connection, cookies.get()[i], nullptr));
+        sizes.get()[i] = reply ? reply->size : 0;
     }
     return sizes;
 }
@@ -147,48 +166,60 @@ BOOL SetDeviceGammaRamp(HDC dc, void* ramp_address)
         set_no_randr_failure();
         return false;
     }
-    const auto listed = screen_crtcs(connection, dc->root);
-    if (!listed) {
+    CrtcList crtcs;
+    if (!list_crtcs(connection, dc->root, crtcs)) {
         set_no_randr_failure();
         return false;
     }
-    const auto& crtcs = *listed;
-    const auto sizes = gamma_sizes(connection, crtcs);
+    const Owned<std::uint16_t> sizes = gamma_sizes(connection, crtcs);
+    auto sets = allocate<xcb_void_cookie_t>(crtcs.count);
+    if (!sizes || !sets) {
+        set_failure("out of memory");
+        return false;
+    }
 
     // Every set is sent before any answer is awaited; the checks then cost
     // one round trip in all.
-    std::vector<xcb_void_cookie_t> sets;
-    std::vector<xcb_randr_crtc_t> set_crtcs;
-    std::vector<std::uint16_t> resampled;
-    for (std::size_t i = 0; i < crtcs.size(); ++i) {
-        const std::uint16_t size = sizes[i];
+    Owned<std::uint16_t> resampled;
+    std::size_t resampled_size = 0;
+    int sent = 0;
+    for (int i = 0; i < crtcs.count; ++i) {
+        const std::uint16_t size = sizes.get()[i];
+        const std::uint16_t* red = ramp.red;
+        const std::uint16_t* green = ramp.green;
+        const std::uint16_t* blue = ramp.blue;
         if (size == 0)
             continue;
-        if (size == 256) {
-            sets.push_back(xcb_randr_set_crtc_gamma_checked(connection, crtcs[i], size, ramp.red,
-                                                            ramp.green, ramp.blue));
-        } else {
-            resampled.resize(3 * std::size_t{size});
-            std::uint16_t* red = resampled.data();
-            resample_channel(ramp.red, red, size);
-            resample_channel(ramp.green, red + size, size);
-            resample_channel(ramp.blue, red + 2 * size, size);
-            // XCB copies or writes the data before returning, so the buffer
-            // can be reused for the next CRTC.
-            sets.push_back(xcb_randr_set_crtc_gamma_checked(connection, crtcs[i], size, red,
-                                                            red + size, red + 2 * size));
+        if (size != 256) {
+            if (size != resampled_size) {
+                resampled = allocate<std::uint16_t>(3 * std::size_t{size});
+                if (!resampled) {
+                    set_failure("out of memory");
+                    return false;
+                }
+                resampled_size = size;
+            }
+            std::uint16_t* buffer = resampled.get();
+            resample_channel(ramp.red, buffer, size);
+            resample_channel(ramp.green, buffer + size, size);
+            resample_channel(ramp.blue, buffer + 2 * size, size);
+            // XCB has copied or written the data when the call returns, so
+            // the buffer can serve the next CRTC.
+            red = buffer, green = buffer + size, blue = buffer + 2 * size;
         }
-        set_crtcs.push_back(crtcs[i]);
+        sets.get()[i] = xcb_randr_set_crtc_gamma_checked(connection, crtcs.ids[i], size, red, green, blue);
+        ++sent;
     }
 
     bool refused = false;
-    for (std::size_t i = 0; i < sets.size(); ++i) {
-        if (xcb_generic_error_t* error = xcb_request_check(connection, sets[i])) {
+    for (int i = 0; i < crtcs.count; ++i) {
+        if (sizes.get()[i] == 0)
+            continue;
+        if (const Owned<xcb_generic_error_t> error{xcb_request_check(connection, sets.get()[i])}) {
             if (!refused)
                 set_failure("the X server refused the gamma ramp for CRTC 0x%x (X error %u)",
-                            set_crtcs[i], error->error_code);
+                            crtcs.ids[i], error->error_code);
             refused = true;
-            std::free(error);
         }
     }
     if (xcb_connection_has_error(connection)) {
@@ -197,7 +228,7 @@ BOOL SetDeviceGammaRamp(HDC dc, void* ramp_address)
     }
     if (refused)
         return false;
-    if (sets.empty()) {
+    if (sent == 0) {
         set_failure("the X display \"%s\" has no CRTC with a gamma ramp", display_name());
         return false;
     }

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# What a reset costs, measured side by side in one run on private X servers
+# that this script starts and stops: whole runs against xrandr and against
+# the least any RandR tool must do, the cost per CRTC, the ramp's
+# instruction count, the Windows program under Wine, and peak memory.
+# Prints a table; exits 1 when a goal is missed, naming it.
+# Run after scripts/test.sh has installed what is needed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+for preset in native windows; do
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" >/dev/null
+done
+native=$root/build/native
+windows=$root/build/windows
+
+. tests/e2e/lib.sh
+RUNS=${BENCH_RUNS:-1000}
+WINE_RUNS=${BENCH_WINE_RUNS:-40}
+
+# Commands run on one core of their own, so that the scheduler moving them
+# about does not show up as cost; the X servers run on the others.
+BENCH_CORE=$(( $(nproc) - 1 ))
+ROUNDS=5
+
+# median_times FILE RUNS WARMUP COMMAND...: the commands timed by hyperfine
+# in ROUNDS rounds, one command after another in each, so that a slow
+# stretch of the machine hits all of them; leaves each command's median of
+# its round medians, in seconds, one a line, in FILE.
+median_times() {
+    local file=$1 runs=$2 warmup=$3 column
+    shift 3
+    : > "$WORK/rounds"
+    for _ in $(seq "$ROUNDS"); do
+        # Its warnings about outliers are kept out of the table; medians
+        # are what is compared.
+        taskset -c "$BENCH_CORE" hyperfine -N --style none --warmup "$warmup" \
+            --runs $(( (runs + ROUNDS - 1) / ROUNDS )) --export-csv "$WORK/times.csv" "$@" \
+            >/dev/null 2>"$WORK/hyperfine.err" || { cat "$WORK/hyperfine.err" >&2; exit 1; }
+        tail -n +2 "$WORK/times.csv" | cut -d, -f4 | paste -sd' ' >> "$WORK/rounds"
+    done
+    : > "$file"
+    for column in $(seq $#); do
+        cut -d' ' -f"$column" "$WORK/rounds" | sort -g | sed -n "$(( (ROUNDS + 1) / 2 ))p" >> "$file"
+    done
+}
+nth() { sed -n "$2p" "$1"; }
+calc() { awk "BEGIN { printf \"%.${2:-3}f\", $1 }"; }
+ms() { calc "$1 * 1000" 3; }
+
+start_xvfb
+xvfb_display=$DISPLAY
+start_xorg_dummy
+add_second_monitor
+dummy_display=$DISPLAY
+
+# 1. Whole runs on the two-monitor dummy server.
+median_times "$WORK/dummy" "$RUNS" 20 \
+    "$native/gamma-reset" \
+    "xrandr --output DUMMY0 --gamma 1:1:1 --output DUMMY1 --gamma 1:1:1" \
+    "$native/bench/floor" \
+    "$native/bench/floor 100"
+ours_d=$(nth "$WORK/dummy" 1) xrandr_t=$(nth "$WORK/dummy" 2)
+floor_d=$(nth "$WORK/dummy" 3) floor_100=$(nth "$WORK/dummy" 4)
+
+# 2. The same on Xvfb's single CRTC, for the cost of the other 15.
+DISPLAY=$xvfb_display median_times "$WORK/xvfb" "$RUNS" 20 "$native/gamma-reset" "$native/bench/floor"
+ours_x=$(nth "$WORK/xvfb" 1) floor_x=$(nth "$WORK/xvfb" 2)
+round_trip=$(calc "($floor_100 - $floor_d) / 100" 9)
+per_crtc=$(calc "(($ours_d - $floor_d) - ($ours_x - $floor_x)) / 15" 9)
+
+# 3. Instructions of one ramp build: a count, not a clock.
+valgrind --tool=callgrind --toggle-collect='build_linear_ramp*' \
+    --callgrind-out-file="$WORK/callgrind.out" "$native/bench/ramp-once" 2>/dev/null
+ramp_instructions=$(sed -n 's/^summary: //p' "$WORK/callgrind.out")
+
+# 4. The Windows program under Wine against an exe that only reaches the
+#    screen's device context.
+start_wine_prefix
+median_times "$WORK/wine.times" "$WINE_RUNS" 3 "wine $windows/gamma-reset.exe" "wine $windows/bench/floor-windows.exe"
+wine_ours=$(nth "$WORK/wine.times" 1) wine_floor=$(nth "$WORK/wine.times" 2)
+exe_size=$(stat -c %s "$windows/gamma-reset.exe")
+
+# 5. Peak resident memory.
+peak_kib() { /usr/bin/time -v "$@" 2>&1 >/dev/null | sed -n 's/.*Maximum resident set size (kbytes): //p'; }
+rss_ours=$(peak_kib "$native/gamma-reset") rss_floor=$(peak_kib "$native/bench/floor")
+
+vs_xrandr=$(calc "$ours_d / $xrandr_t")
+vs_floor=$(calc "$ours_d / $floor_d")
+crtc_in_rt=$(calc "$per_crtc / $round_trip")
+vs_wine=$(calc "$wine_ours / $wine_floor")
+
+missed=()
+# goal VARIABLE NAME CONDITION: sets VARIABLE to "met" or "MISSED".
+goal() {
+    if awk "BEGIN { exit !($3) }"; then
+        printf -v "$1" met
+    else
+        printf -v "$1" MISSED
+        missed+=("$2")
+    fi
+}
+goal g1 "ours/xrandr <= 0.4" "$vs_xrandr <= 0.4"
+goal g2 "ours/floor <= 1.2" "$vs_floor <= 1.2"
+goal g3 "per CRTC < 0.5 round trip" "$crtc_in_rt < 0.5"
+goal g4 "ramp <= 1000 instructions" "$ramp_instructions <= 1000"
+goal g5 "Wine ours/floor <= 1.1" "$vs_wine <= 1.1"
+
+cat <<TABLE
+gamma-reset benchmark, $(nproc) cores; $RUNS runs of each native command and $WINE_RUNS under Wine, in $ROUNDS rounds (median of round medians)
+
+| what | measured | goal | |
+|---|---|---|---|
+| gamma-reset, dummy Xorg, 2 monitors (16 CRTCs) | $(ms "$ours_d") ms | | |
+| xrandr --gamma 1:1:1 on both monitors | $(ms "$xrandr_t") ms | | |
+| floor (connect, setup, one RandR request) | $(ms "$floor_d") ms | | |
+| ours / xrandr | $vs_xrandr | <= 0.4 | $g1 |
+| ours / floor | $vs_floor | <= 1.2 | $g2 |
+| gamma-reset, Xvfb (1 CRTC) | $(ms "$ours_x") ms | | |
+| floor, Xvfb | $(ms "$floor_x") ms | | |
+| one X round trip (floor with 100 more, per trip) | $(calc "$round_trip * 1000000" 1) us | | |
+| extra cost per CRTC | $(calc "$per_crtc * 1000000" 1) us | | |
+| per CRTC in round trips | $crtc_in_rt | < 0.5 | $g3 |
+| build_linear_ramp, instructions (callgrind) | $ramp_instructions | <= 1000 | $g4 |
+| gamma-reset.exe under Wine, dummy Xorg | $(ms "$wine_ours") ms | | |
+| floor exe (GetDC, ReleaseDC) under Wine | $(ms "$wine_floor") ms | | |
+| Wine: ours / floor | $vs_wine | <= 1.1 | $g5 |
+| gamma-reset.exe size | $exe_size bytes | | |
+| peak resident size, gamma-reset / floor | $rss_ours / $rss_floor KiB | | |
+TABLE
+
+if [ ${#missed[@]} -gt 0 ]; then
+    printf 'Missed: %s\n' "${missed[@]}"
+    exit 1
+fi
+echo "All goals met."
