@@ -45,6 +45,11 @@ void set_no_randr_failure()
                 display_name());
 }
 
+void set_lost_connection_failure()
+{
+    set_failure("the connection to the X display \"%s\" was lost", display_name());
+}
+
 // The X connection must never become standard input, output or error: with
 // one of those closed, the socket would take its number and program output
 // would be written into the X protocol stream.
@@ -66,6 +71,8 @@ struct FreeDeleter {
 template <typename T>
 using Owned = std::unique_ptr<T, FreeDeleter>;
 
+// Room for `count` elements; never null for want of a byte to ask for, so
+// that a screen without CRTCs is not taken for a lack of memory.
 template <typename T>
 Owned<T> allocate(std::size_t count)
 {
@@ -137,12 +144,15 @@ HDC GetDC(HWND)
     occupy_closed_standard_descriptors();
     int screen_number = 0;
     xcb_connection_t* connection = xcb_connect(nullptr, &screen_number);
-    if (xcb_connection_has_error(connection)) {
+    if (const int error = xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
-        if (const char* name = display_name(); *name)
-            set_failure("cannot open the X display \"%s\"", name);
-        else
+        const char* name = display_name();
+        if (!*name)
             set_failure("cannot open an X display: DISPLAY is not set");
+        else if (error == XCB_CONN_CLOSED_INVALID_SCREEN)
+            set_failure("the X display \"%s\" has no such screen", name);
+        else
+            set_failure("cannot open the X display \"%s\"", name);
         return nullptr;
     }
     auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
@@ -168,7 +178,10 @@ BOOL SetDeviceGammaRamp(HDC dc, void* ramp_address)
     }
     CrtcList crtcs;
     if (!list_crtcs(connection, dc->root, crtcs)) {
-        set_no_randr_failure();
+        if (xcb_connection_has_error(connection))
+            set_lost_connection_failure();
+        else
+            set_no_randr_failure();
         return false;
     }
     const Owned<std::uint16_t> sizes = gamma_sizes(connection, crtcs);
@@ -185,11 +198,11 @@ BOOL SetDeviceGammaRamp(HDC dc, void* ramp_address)
     int sent = 0;
     for (int i = 0; i < crtcs.count; ++i) {
         const std::uint16_t size = sizes.get()[i];
+        if (size == 0)
+            continue;
         const std::uint16_t* red = ramp.red;
         const std::uint16_t* green = ramp.green;
         const std::uint16_t* blue = ramp.blue;
-        if (size == 0)
-            continue;
         if (size != 256) {
             if (size != resampled_size) {
                 resampled = allocate<std::uint16_t>(3 * std::size_t{size});
@@ -218,12 +231,12 @@ BOOL SetDeviceGammaRamp(HDC dc, void* ramp_address)
         if (const Owned<xcb_generic_error_t> error{xcb_request_check(connection, sets.get()[i])}) {
             if (!refused)
                 set_failure("the X server refused the gamma ramp for CRTC 0x%x (X error %u)",
-                            crtcs.ids[i], error->error_code);
+                            crtcs.ids[i], unsigned{error->error_code});
             refused = true;
         }
     }
     if (xcb_connection_has_error(connection)) {
-        set_failure("the connection to the X display \"%s\" was lost", display_name());
+        set_lost_connection_failure();
         return false;
     }
     if (refused)

@@ -21,6 +21,8 @@ stop_everything() {
     rm -rf "$WORK"
 }
 trap stop_everything EXIT
+# A test stopped from outside cleans up too.
+trap 'exit 143' TERM INT HUP
 
 fail() {
     echo "FAIL: $*" >&2
@@ -65,13 +67,17 @@ add_second_monitor() {
     [ "$(xrandr --listactivemonitors | head -n 1)" = "Monitors: 2" ] || fail "no second monitor"
 }
 
-# A Wine prefix of the test's own, booted with its chatter sent to a log so
-# that later runs' standard error holds only what the program writes.
+# A Wine prefix of the test's own. Its wineserver is made to stay until the
+# end, and it and the prefix's background processes are started with their
+# chatter sent to a log, so that later runs' standard error holds only what
+# the program writes.
 start_wine_prefix() {
     # No Mono or Gecko: their installers would ask on screen.
     export WINEPREFIX="$WORK/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     WINE_PREFIXES+=("$WINEPREFIX")
-    wineboot -i >"$WORK/wineboot.log" 2>&1 || { cat "$WORK/wineboot.log" >&2; fail "wineboot"; }
+    mkdir -p "$WINEPREFIX"
+    { wineserver -p && wineboot -i; } >"$WORK/wine.log" 2>&1 ||
+        { cat "$WORK/wine.log" >&2; fail "could not start Wine"; }
 }
 
 # Runs a command; leaves its status in STATUS and its output in OUT and ERR.
@@ -79,7 +85,7 @@ OUT="$WORK/stdout"
 ERR="$WORK/stderr"
 run_captured() {
     STATUS=0
-    "$@" >"$OUT" 2>"$ERR" || STATUS=$?
+    "$@" </dev/null >"$OUT" 2>"$ERR" || STATUS=$?
 }
 
 expect_status() {
