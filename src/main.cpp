@@ -6,7 +6,8 @@
 int main()
 {
 #ifdef SIGPIPE
-    // A reader that went away must not end the program before the reset.
+    // A reader that went away must not turn a reset into death by signal:
+    // output errors never change the outcome.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     return run_gamma_reset(stdout, stderr);
