@@ -21,9 +21,10 @@ RUNS=${BENCH_RUNS:-1000}
 WINE_RUNS=${BENCH_WINE_RUNS:-40}
 
 # Commands run on one core of their own, so that the scheduler moving them
-# about does not show up as cost; the X servers run on the others.
+# about does not show up as cost; the X servers run on the others (pinned
+# below, once started), as a desktop's server and client would.
 BENCH_CORE=$(( $(nproc) - 1 ))
-ROUNDS=5
+ROUNDS=10
 
 # median_times FILE RUNS WARMUP COMMAND...: the commands timed by hyperfine
 # in ROUNDS rounds, one command after another in each, so that a slow
@@ -55,6 +56,11 @@ xvfb_display=$DISPLAY
 start_xorg_dummy
 add_second_monitor
 dummy_display=$DISPLAY
+if [ "$BENCH_CORE" -gt 0 ]; then
+    for pid in "${SERVER_PIDS[@]}"; do
+        taskset -apc "0-$(( BENCH_CORE - 1 ))" "$pid" >/dev/null
+    done
+fi
 
 # 1. Whole runs on the two-monitor dummy server.
 median_times "$WORK/dummy" "$RUNS" 20 \
@@ -129,6 +135,7 @@ gamma-reset benchmark, $(nproc) cores; $RUNS runs of each native command and $WI
 | Wine: ours / floor | $vs_wine | <= 1.1 | $g5 |
 | gamma-reset.exe size | $exe_size bytes | | |
 | peak resident size, gamma-reset / floor | $rss_ours / $rss_floor KiB | | |
+
 TABLE
 
 if [ ${#missed[@]} -gt 0 ]; then
