@@ -14,6 +14,8 @@ struct RecordingDisplay {
     bool takes_ramp = true;     // what SetDeviceGammaRamp answers
     std::string log;            // calls as "[GetDC]", output as its text
     GammaRamp received{};       // the table SetDeviceGammaRamp was handed
+    // The context it was handed; not null before it is called, so that a
+    // null here shows a null was passed.
     const void* received_dc = reinterpret_cast<const void*>(1);
 };
 
