@@ -63,7 +63,7 @@ if [ "$BENCH_CORE" -gt 0 ]; then
 fi
 
 # 1. Whole runs on the two-monitor dummy server.
-median_times "$WORK/dummy" "$RUNS" 20 \
+DISPLAY=$dummy_display median_times "$WORK/dummy" "$RUNS" 20 \
     "$native/gamma-reset" \
     "xrandr --output DUMMY0 --gamma 1:1:1 --output DUMMY1 --gamma 1:1:1" \
     "$native/bench/floor" \
@@ -84,6 +84,7 @@ ramp_instructions=$(sed -n 's/^summary: //p' "$WORK/callgrind.out")
 
 # 4. The Windows program under Wine against an exe that only reaches the
 #    screen's device context.
+export DISPLAY=$dummy_display
 start_wine_prefix
 median_times "$WORK/wine.times" "$WINE_RUNS" 3 "wine $windows/gamma-reset.exe" "wine $windows/bench/floor-windows.exe"
 wine_ours=$(nth "$WORK/wine.times" 1) wine_floor=$(nth "$WORK/wine.times" 2)
