@@ -204,21 +204,21 @@ BOOL SetDeviceGammaRamp(HDC dc, void* ramp_address)
         const std::uint16_t* green = ramp.green;
         const std::uint16_t* blue = ramp.blue;
         if (size != 256) {
+            // CRTCs of one size share the fitted ramp: XCB has copied or
+            // written the data when a call returns, so the buffer is
+            // refilled only when the size changes.
             if (size != resampled_size) {
                 resampled = allocate<std::uint16_t>(3 * std::size_t{size});
                 if (!resampled) {
                     set_failure("out of memory");
                     return false;
                 }
+                resample_channel(ramp.red, resampled.get(), size);
+                resample_channel(ramp.green, resampled.get() + size, size);
+                resample_channel(ramp.blue, resampled.get() + 2 * size, size);
                 resampled_size = size;
             }
-            std::uint16_t* buffer = resampled.get();
-            resample_channel(ramp.red, buffer, size);
-            resample_channel(ramp.green, buffer + size, size);
-            resample_channel(ramp.blue, buffer + 2 * size, size);
-            // XCB has copied or written the data when the call returns, so
-            // the buffer can serve the next CRTC.
-            red = buffer, green = buffer + size, blue = buffer + 2 * size;
+            red = resampled.get(), green = red + size, blue = red + 2 * size;
         }
         sets.get()[i] = xcb_randr_set_crtc_gamma_checked(connection, crtcs.ids[i], size, red, green, blue);
         ++sent;
