@@ -1,6 +1,6 @@
-// The display layer on X11: the screen's device context is a connection to
-// the X server named by DISPLAY, and a gamma ramp goes to every CRTC of its
-// default screen through RandR.
+// The display layer on X11: the screen is a connection to the X server named
+// by DISPLAY, and a gamma ramp goes to every CRTC of its default screen
+// through RandR.
 
 #include "display.h"
 
@@ -17,14 +17,14 @@
 #include "gamma_ramp.h"
 #include "ramp_resample.h"
 
-struct ScreenContext {
+struct Screen {
     xcb_connection_t* connection;
     xcb_window_t root;
 };
 
 namespace {
 
-ScreenContext the_screen;
+Screen the_screen;
 char failure_text[256] = "no X display was opened";
 
 template <typename... Args>
@@ -139,7 +139,7 @@ Owned<std::uint16_t> gamma_sizes(xcb_connection_t* connection, const CrtcList& c
 
 }  // namespace
 
-HDC GetDC(HWND)
+Screen* open_screen()
 {
     occupy_closed_standard_descriptors();
     int screen_number = 0;
@@ -164,12 +164,13 @@ HDC GetDC(HWND)
     return &the_screen;
 }
 
-BOOL SetDeviceGammaRamp(HDC dc, void* ramp_address)
+bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp)
 {
-    if (!dc)
+    // Without a connection there is nothing to try; the reason is the one
+    // open_screen left.
+    if (!screen)
         return false;
-    xcb_connection_t* connection = dc->connection;
-    const auto& ramp = *static_cast<const GammaRamp*>(ramp_address);
+    xcb_connection_t* connection = screen->connection;
 
     const auto* randr = xcb_get_extension_data(connection, &xcb_randr_id);
     if (!randr || !randr->present) {
@@ -177,7 +178,7 @@ BOOL SetDeviceGammaRamp(HDC dc, void* ramp_address)
         return false;
     }
     CrtcList crtcs;
-    if (!list_crtcs(connection, dc->root, crtcs)) {
+    if (!list_crtcs(connection, screen->root, crtcs)) {
         if (xcb_connection_has_error(connection))
             set_lost_connection_failure();
         else
@@ -248,13 +249,10 @@ BOOL SetDeviceGammaRamp(HDC dc, void* ramp_address)
     return true;
 }
 
-int ReleaseDC(HWND, HDC dc)
+void close_screen(Screen* screen)
 {
-    if (!dc)
-        return 0;
-    xcb_disconnect(dc->connection);
-    dc->connection = nullptr;
-    return 1;
+    xcb_disconnect(screen->connection);
+    screen->connection = nullptr;
 }
 
 const char* display_failure_reason()

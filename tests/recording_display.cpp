@@ -1,50 +1,40 @@
 #include "recording_display.h"
 
-#include <cstring>
-
 #include "display.h"
 
-struct ScreenContext {};
+struct Screen {};
 
 RecordingDisplay recording;
 
 namespace {
 
-ScreenContext screen;
+Screen screen;
 
-ssize_t append_to_log(void*, const char* data, size_t size)
+void mark(const char* call)
 {
-    recording.log.append(data, size);
-    return static_cast<ssize_t>(size);
+    std::fputs(call, recording.log);
 }
 
 }  // namespace
 
-std::FILE* open_log_stream()
+Screen* open_screen()
 {
-    std::FILE* stream = fopencookie(nullptr, "w", {nullptr, append_to_log, nullptr, nullptr});
-    std::setvbuf(stream, nullptr, _IONBF, 0);
-    return stream;
-}
-
-HDC GetDC(HWND window)
-{
-    recording.log += window ? "[GetDC window]" : "[GetDC]";
+    mark("[open]");
     return recording.has_screen ? &screen : nullptr;
 }
 
-BOOL SetDeviceGammaRamp(HDC dc, void* ramp)
+bool load_ramp_on_every_monitor(Screen* loaded_screen, const GammaRamp& ramp)
 {
-    recording.log += "[SetDeviceGammaRamp]";
-    recording.received_dc = dc;
-    std::memcpy(&recording.received, ramp, sizeof recording.received);
+    mark("[load]");
+    ++recording.loads;
+    recording.loaded_without_screen = loaded_screen == nullptr;
+    recording.received = ramp;
     return recording.takes_ramp;
 }
 
-int ReleaseDC(HWND, HDC dc)
+void close_screen(Screen* closed)
 {
-    recording.log += dc == &screen ? "[ReleaseDC]" : "[ReleaseDC of a stranger]";
-    return 1;
+    mark(closed == &screen ? "[close]" : "[close of a stranger]");
 }
 
 const char* display_failure_reason()

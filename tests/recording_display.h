@@ -1,26 +1,21 @@
 #pragma once
 
-// A display layer for tests of the command: it records every call, in order,
-// into one log that the command's standard output is also written to, so a
-// test sees where each message stands relative to each platform call.
+// A display layer for tests of the command: it writes a mark for every call
+// into the stream the command's standard output goes to, so a test sees
+// where each message stands relative to each display call.
 
 #include <cstdio>
-#include <string>
 
 #include "gamma_ramp.h"
 
 struct RecordingDisplay {
-    bool has_screen = true;     // whether GetDC gives a context
-    bool takes_ramp = true;     // what SetDeviceGammaRamp answers
-    std::string log;            // calls as "[GetDC]", output as its text
-    GammaRamp received{};       // the table SetDeviceGammaRamp was handed
-    // The context it was handed; not null before it is called, so that a
-    // null here shows a null was passed.
-    const void* received_dc = reinterpret_cast<const void*>(1);
+    bool has_screen = true;      // whether open_screen gives a screen
+    bool takes_ramp = true;      // what load_ramp_on_every_monitor answers
+    std::FILE* log = nullptr;    // where calls are marked, as "[open]"
+    GammaRamp received{};        // the table the load was handed
+    int loads = 0;
+    bool loaded_without_screen = false;
 };
 
 // The display the functions of display.h act on during a test.
 extern RecordingDisplay recording;
-
-// A stream whose every write is appended to recording.log at once.
-std::FILE* open_log_stream();

@@ -15,35 +15,61 @@ struct Outcome {
     std::string error;   // standard error
 };
 
+std::string contents(std::FILE* file)
+{
+    std::string text(1024, '\0');
+    std::rewind(file);
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+    std::fclose(file);
+    return text;
+}
+
 Outcome run_command(bool has_screen, bool takes_ramp)
 {
     recording = RecordingDisplay{};
     recording.has_screen = has_screen;
     recording.takes_ramp = takes_ramp;
-    std::FILE* out = open_log_stream();
+    // Binary, so that the test reads the same bytes on every platform.
+    std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
+    recording.log = out;
     const int status = run_gamma_reset(out, err);
-    std::fclose(out);
-
-    std::string error(256, '\0');
-    std::rewind(err);
-    error.resize(std::fread(error.data(), 1, error.size(), err));
-    std::fclose(err);
-    return {status, recording.log, error};
+    return {status, contents(out), contents(err)};
 }
 
-TEST(ResetCommand, AnnouncesEachStepAroundTheDisplayCalls)
+struct Case {
+    const char* name;
+    bool has_screen, takes_ramp;
+    const char* log;
+    const char* error;
+    int status;
+};
+
+const Case cases[] = {
+    {"loaded", true, true,
+     "Attempting to reset gamma ramp\n[open]Calculating...\nSetting...\n[load][close]", "", 0},
+    {"refused", true, false,
+     "Attempting to reset gamma ramp\n[open]Calculating...\nSetting...\n[load][close]",
+     "gamma-reset: could not set the gamma ramp: the driver said no\n", 1},
+    // Still asked without a screen; nothing to close, it was never had.
+    {"no screen", false, false,
+     "Attempting to reset gamma ramp\n[open]Calculating...\nSetting...\n[load]",
+     "gamma-reset: could not set the gamma ramp: no screen here\n", 1},
+    // Monitors reached without the screen (Windows' displays) count.
+    {"no screen, monitors took it", false, true,
+     "Attempting to reset gamma ramp\n[open]Calculating...\nSetting...\n[load]", "", 0},
+};
+
+TEST(ResetCommand, AnnouncesEachStepAroundTheDisplayCallsAndReportsTheOutcome)
 {
-    const Outcome run = run_command(true, true);
-    EXPECT_EQ(run.log,
-              "Attempting to reset gamma ramp\n"
-              "[GetDC]"
-              "Calculating...\n"
-              "Setting...\n"
-              "[SetDeviceGammaRamp]"
-              "[ReleaseDC]");
-    EXPECT_EQ(run.error, "");
-    EXPECT_EQ(run.status, 0);
+    for (const Case& c : cases) {
+        const Outcome run = run_command(c.has_screen, c.takes_ramp);
+        EXPECT_EQ(run.log, c.log) << c.name;
+        EXPECT_EQ(run.error, c.error) << c.name;
+        EXPECT_EQ(run.status, c.status) << c.name;
+        EXPECT_EQ(recording.loads, 1) << c.name;
+        EXPECT_EQ(recording.loaded_without_screen, !c.has_screen) << c.name;
+    }
 }
 
 TEST(ResetCommand, HandsTheDisplayTheIdentityRampEveryTime)
@@ -54,30 +80,7 @@ TEST(ResetCommand, HandsTheDisplayTheIdentityRampEveryTime)
         run_command(true, true);
         EXPECT_EQ(std::memcmp(&recording.received, &identity, sizeof identity), 0)
             << "run " << attempt;
-        EXPECT_NE(recording.received_dc, nullptr);
     }
-}
-
-TEST(ResetCommand, RefusedRampKeepsTheOutputAndFailsWithItsReason)
-{
-    const Outcome run = run_command(true, false);
-    EXPECT_EQ(run.log,
-              "Attempting to reset gamma ramp\n[GetDC]Calculating...\nSetting...\n"
-              "[SetDeviceGammaRamp][ReleaseDC]");
-    EXPECT_EQ(run.error, "gamma-reset: could not set the gamma ramp: the driver said no\n");
-    EXPECT_EQ(run.status, 1);
-}
-
-TEST(ResetCommand, MissingScreenStillAsksTheDisplayWithANullContext)
-{
-    const Outcome run = run_command(false, false);
-    // Nothing to release: the context was never had.
-    EXPECT_EQ(run.log,
-              "Attempting to reset gamma ramp\n[GetDC]Calculating...\nSetting...\n"
-              "[SetDeviceGammaRamp]");
-    EXPECT_EQ(recording.received_dc, nullptr);
-    EXPECT_EQ(run.error, "gamma-reset: could not set the gamma ramp: no screen here\n");
-    EXPECT_EQ(run.status, 1);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "display.h"
+#include "windows_error.h"
 
 #include <string>
 
@@ -6,13 +6,12 @@
 
 namespace {
 
-TEST(WindowsFailureReason, IsTheSystemTextWithoutItsLineEnd)
+TEST(WindowsErrorText, IsTheSystemTextWithoutItsLineEnd)
 {
     // The wording is the system's own (Windows and Wine differ); the line
     // end and closing full stop it comes with must be gone.
     for (const DWORD code : {ERROR_INVALID_HANDLE, ERROR_ACCESS_DENIED, ERROR_INVALID_PARAMETER}) {
-        SetLastError(code);
-        const std::string reason = display_failure_reason();
+        const std::string reason = windows_error_text(code);
         ASSERT_GT(reason.size(), 3u) << code;
         EXPECT_EQ(reason.find("Windows error"), std::string::npos) << reason;
         const char last = reason.back();
@@ -20,16 +19,14 @@ TEST(WindowsFailureReason, IsTheSystemTextWithoutItsLineEnd)
     }
 }
 
-TEST(WindowsFailureReason, SaysSoWhenTheSystemGaveNone)
+TEST(WindowsErrorText, SaysSoWhenTheSystemGaveNone)
 {
-    SetLastError(0);
-    EXPECT_STREQ(display_failure_reason(), "the display refused it and gave no reason");
+    EXPECT_STREQ(windows_error_text(0), "the display refused it and gave no reason");
 }
 
-TEST(WindowsFailureReason, NamesACodeTheSystemHasNoTextFor)
+TEST(WindowsErrorText, NamesACodeTheSystemHasNoTextFor)
 {
-    SetLastError(0x2000BEEF);
-    EXPECT_STREQ(display_failure_reason(), "Windows error 536919791");
+    EXPECT_STREQ(windows_error_text(0x2000BEEF), "Windows error 536919791");
 }
 
 }  // namespace
