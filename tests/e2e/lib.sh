@@ -61,23 +61,32 @@ start_xorg_dummy() {
 }
 
 # Turns a second CRTC of the dummy server on, beside the first.
+# The full query afterwards makes the server probe, so that clients that
+# read only the current resources (Wine) see the second monitor too.
 add_second_monitor() {
     xrandr --addmode DUMMY1 1280x960
     xrandr --output DUMMY1 --mode 1280x960 --right-of DUMMY0
     [ "$(xrandr --listactivemonitors | head -n 1)" = "Monitors: 2" ] || fail "no second monitor"
+    xrandr >/dev/null
 }
 
 # A Wine prefix of the test's own. Its wineserver is made to stay until the
 # end, and it and the prefix's background processes are started with their
 # chatter sent to a log, so that later runs' standard error holds only what
 # the program writes.
+# Wine reads the X server's monitor layout when the prefix boots.
 start_wine_prefix() {
+    local name=${1:-wine}
     # No Mono or Gecko: their installers would ask on screen.
-    export WINEPREFIX="$WORK/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINEPREFIX="$WORK/$name" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     WINE_PREFIXES+=("$WINEPREFIX")
     mkdir -p "$WINEPREFIX"
-    { wineserver -p && wineboot -i; } >"$WORK/wine.log" 2>&1 ||
-        { cat "$WORK/wine.log" >&2; fail "could not start Wine"; }
+    { wineserver -p && wineboot -i; } >"$WORK/$name.log" 2>&1 ||
+        { cat "$WORK/$name.log" >&2; fail "could not start Wine"; }
+}
+
+stop_wine_prefix() {
+    wineserver -k 2>/dev/null || true
 }
 
 # Runs a command; leaves its status in STATUS and its output in OUT and ERR.

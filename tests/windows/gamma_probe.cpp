@@ -4,6 +4,7 @@
 //   gamma-probe skew    load a gamma 2.2 curve and make sure it took
 //   gamma-probe check   exit 0 only if the ramp reads back as the identity
 //   gamma-probe show    a few entries per channel
+//   gamma-probe displays  each display device, and whether it is attached
 
 #include <windows.h>
 
@@ -40,7 +41,13 @@ int main(int argc, char** argv)
         return 2;
     }
     int status = 0;
-    if (!std::strcmp(command, "skew")) {
+    if (!std::strcmp(command, "displays")) {
+        DISPLAY_DEVICEA device;
+        device.cb = sizeof device;
+        for (DWORD i = 0; EnumDisplayDevicesA(nullptr, i, &device, 0); ++i, device.cb = sizeof device)
+            std::printf("%s %s\n", device.DeviceName,
+                        device.StateFlags & DISPLAY_DEVICE_ATTACHED_TO_DESKTOP ? "attached" : "detached");
+    } else if (!std::strcmp(command, "skew")) {
         for (int j = 0; j < 256; ++j)
             for (int c = 0; c < 3; ++c)
                 ramp[c][j] = static_cast<WORD>(std::pow(j / 255.0, 2.2) * 65535.0);
@@ -66,7 +73,7 @@ int main(int argc, char** argv)
             status = mismatch < 0 ? 0 : 1;
         }
     } else {
-        std::fprintf(stderr, "gamma-probe: usage: gamma-probe skew|check|show\n");
+        std::fprintf(stderr, "gamma-probe: usage: gamma-probe skew|check|show|displays\n");
         status = 2;
     }
     ReleaseDC(nullptr, dc);

@@ -1,0 +1,183 @@
+// Test DLL, loaded into gamma-reset.exe by launch-hooked before it runs:
+// it points the exe's imports of the display calls at hooks that log each
+// call, with the context's device name and whether the ramp handed over is
+// exactly j * 257, to the file named by GAMMA_HOOK_LOG (one call a line),
+// and make chosen contexts refuse the ramp.
+//
+//   GAMMA_HOOK_LOG     the log file (a Windows path)
+//   GAMMA_HOOK_REFUSE  names that refuse, each followed by ';': "screen" for
+//                      the screen's context, or a device such as \\.\DISPLAY2;
+//                      a refusal sets the last error to ERROR_NOT_SUPPORTED
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace {
+
+HDC screen_dc;
+struct Named {
+    HDC dc;
+    char name[40];
+};
+Named created[16];
+char refuse[256];
+
+const char* name_of(HDC dc)
+{
+    if (!dc)
+        return "null";
+    if (dc == screen_dc)
+        return "screen";
+    for (const Named& entry : created)
+        if (entry.dc == dc)
+            return entry.name;
+    return "unknown";
+}
+
+void log_line(const char* first, const char* second = "", const char* third = "")
+{
+    char path[MAX_PATH];
+    if (!GetEnvironmentVariableA("GAMMA_HOOK_LOG", path, sizeof path))
+        return;
+    HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    char line[160];
+    wsprintfA(line, "%s%s%s%s%s\n", first, *second ? " " : "", second, *third ? " " : "", third);
+    DWORD written;
+    WriteFile(file, line, lstrlenA(line), &written, nullptr);
+    CloseHandle(file);
+}
+
+bool refuses(const char* name)
+{
+    char wanted[48];
+    wsprintfA(wanted, "%s;", name);
+    return std::strstr(refuse, wanted) != nullptr;
+}
+
+bool is_identity(const void* ramp)
+{
+    const auto* entries = static_cast<const WORD*>(ramp);
+    for (int i = 0; i < 768; ++i)
+        if (entries[i] != (i % 256) * 257)
+            return false;
+    return true;
+}
+
+HDC WINAPI hooked_GetDC(HWND window)
+{
+    HDC dc = GetDC(window);
+    if (!window)
+        screen_dc = dc;
+    log_line("GetDC", window ? "window" : "screen");
+    return dc;
+}
+
+int WINAPI hooked_ReleaseDC(HWND window, HDC dc)
+{
+    log_line("ReleaseDC", name_of(dc));
+    return ReleaseDC(window, dc);
+}
+
+HDC remember(HDC dc, LPCWSTR device)
+{
+    for (Named& entry : created) {
+        if (!entry.dc && dc) {
+            entry.dc = dc;
+            WideCharToMultiByte(CP_ACP, 0, device ? device : L"(none)", -1, entry.name,
+                                sizeof entry.name, nullptr, nullptr);
+            return dc;
+        }
+    }
+    return dc;
+}
+
+HDC WINAPI hooked_CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR output, const DEVMODEW* mode)
+{
+    HDC dc = remember(CreateDCW(driver, device, output, mode), device);
+    log_line("CreateDCW", dc ? name_of(dc) : "failed");
+    return dc;
+}
+
+HDC WINAPI hooked_CreateICW(LPCWSTR driver, LPCWSTR device, LPCWSTR output, const DEVMODEW* mode)
+{
+    HDC dc = remember(CreateICW(driver, device, output, mode), device);
+    log_line("CreateICW", dc ? name_of(dc) : "failed");
+    return dc;
+}
+
+BOOL WINAPI hooked_DeleteDC(HDC dc)
+{
+    log_line("DeleteDC", name_of(dc));
+    for (Named& entry : created)
+        if (entry.dc == dc)
+            entry.dc = nullptr;
+    return DeleteDC(dc);
+}
+
+BOOL WINAPI hooked_SetDeviceGammaRamp(HDC dc, LPVOID ramp)
+{
+    const char* name = name_of(dc);
+    const bool refused = refuses(name);
+    log_line("SetDeviceGammaRamp", name, refused ? "refused" : is_identity(ramp) ? "identity" : "other");
+    if (refused) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    return SetDeviceGammaRamp(dc, ramp);
+}
+
+struct Hook {
+    const char* name;
+    void* function;
+};
+const Hook hooks[] = {
+    {"GetDC", reinterpret_cast<void*>(hooked_GetDC)},
+    {"ReleaseDC", reinterpret_cast<void*>(hooked_ReleaseDC)},
+    {"CreateDCW", reinterpret_cast<void*>(hooked_CreateDCW)},
+    {"CreateICW", reinterpret_cast<void*>(hooked_CreateICW)},
+    {"DeleteDC", reinterpret_cast<void*>(hooked_DeleteDC)},
+    {"SetDeviceGammaRamp", reinterpret_cast<void*>(hooked_SetDeviceGammaRamp)},
+};
+
+// Rewrites the main exe's import address table entries, found by name.
+void patch_imports()
+{
+    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const auto& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    auto* module = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+    for (; module->Name; ++module) {
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->OriginalFirstThunk);
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                continue;
+            const auto* by_name = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            for (const Hook& hook : hooks) {
+                if (std::strcmp(reinterpret_cast<const char*>(by_name->Name), hook.name))
+                    continue;
+                DWORD old;
+                VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
+                slots->u1.Function = reinterpret_cast<DWORD_PTR>(hook.function);
+                VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
+                log_line("hooked", hook.name);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
+{
+    if (reason == DLL_PROCESS_ATTACH) {
+        GetEnvironmentVariableA("GAMMA_HOOK_REFUSE", refuse, sizeof refuse);
+        patch_imports();
+    }
+    return TRUE;
+}
