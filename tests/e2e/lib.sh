@@ -55,9 +55,37 @@ start_xvfb() {
     start_x_server xvfb Xvfb "$@"
 }
 
-# Xorg with the dummy driver: VidMode, and RandR with 16 CRTCs.
+# Xorg with the dummy driver: VidMode, and RandR with 16 CRTCs. Another
+# configuration may be named: depth30, two-screens.
 start_xorg_dummy() {
-    start_x_server xorg Xorg -config "$E2E_DIR/xorg-dummy.conf" -logfile "$WORK/xorg-server.log"
+    local config=xorg-dummy${1:+-$1}.conf
+    start_x_server xorg Xorg -config "$E2E_DIR/$config" -logfile "$WORK/xorg-server.log"
+}
+
+# Weston's headless backend with Xwayland, on a private runtime directory.
+# Weston starts Xwayland for the first X client and ends it with the last,
+# so a client stays connected (xev on the root window) until the test ends.
+start_weston_xwayland() {
+    export XDG_RUNTIME_DIR="$WORK/runtime"
+    mkdir -m 0700 "$XDG_RUNTIME_DIR"
+    weston --backend=headless-backend.so --xwayland --socket=gamma-reset-test --idle-time=0 \
+        --log="$WORK/weston.log" </dev/null >/dev/null 2>&1 &
+    SERVER_PIDS+=($!)
+    local display=""
+    for _ in $(seq 100); do
+        display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log" 2>/dev/null || true)
+        [ -n "$display" ] && break
+        sleep 0.1
+    done
+    [ -n "$display" ] || { cat "$WORK/weston.log" >&2; fail "weston started no Xwayland"; }
+    export DISPLAY=$display
+    xev -root </dev/null >/dev/null 2>&1 &
+    SERVER_PIDS+=($!)
+    for _ in $(seq 100); do
+        xrandr >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    fail "Xwayland did not start"
 }
 
 # Turns a second CRTC of the dummy server on, beside the first.

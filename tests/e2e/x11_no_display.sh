@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
 # Without a display to reach the three lines still come, then the reason,
-# status 1, and no waiting.
+# status 1, and no waiting. A display name from the environment is shown
+# cut short and without control characters.
 # Usage: x11_no_display.sh GAMMA_RESET CRTC_GAMMA
 . "$(dirname "$0")/lib.sh"
 reset=$1
 
 start_xvfb
-# DISPLAY value (empty: unset) and the reason expected for it.
-while IFS='|' read -r display reason; do
-    if [ -z "$display" ]; then
-        run_captured env -u DISPLAY timeout 5 "$reset"
-    else
-        run_captured env DISPLAY="$display" timeout 5 "$reset"
-    fi
+long=":$(printf '9%.0s' $(seq 300))"
+# The environment (DISPLAY unset unless given) and the reason expected.
+while IFS='|' read -r environment reason; do
+    # shellcheck disable=SC2086
+    run_captured env -u DISPLAY -u WAYLAND_DISPLAY $environment timeout 5 "$reset"
     expect_status 1
     expect_stdout "$PROGRESS"
     expect_error_line "gamma-reset: could not set the gamma ramp: $reason"
 done <<CASES
 |cannot open an X display: DISPLAY is not set
-:4093|cannot open the X display ":4093"
-$DISPLAY.7|the X display "$DISPLAY.7" has no such screen
+DISPLAY=|cannot open an X display: DISPLAY is empty
+WAYLAND_DISPLAY=wayland-0|this is a Wayland session without an X display (WAYLAND_DISPLAY is set, DISPLAY is not)
+DISPLAY=:4093|cannot open the X display ":4093"
+DISPLAY=$DISPLAY.7|the X display "$DISPLAY.7" has no such screen
+DISPLAY=$long|cannot open the X display ":9999999999
 CASES
+grep -q '\.\.\."$' "$ERR" || fail "a long display name is not cut short"
+
+# A name with a terminal escape in it.
+run_captured env DISPLAY=$'\e[31m:4093' "$reset"
+expect_status 1
+expect_error_line 'cannot open the X display "?[31m:4093"'
 echo "PASS: a display that cannot be reached is reported"

@@ -1,5 +1,6 @@
-// Test helper: reads and skews the gamma ramps of every CRTC of an X
-// display through RandR, independently of the program under test.
+// Test helper: reads and skews the gamma ramps of every CRTC of one screen
+// of an X display (the one DISPLAY names, or 0) through RandR,
+// independently of the program under test.
 //
 //   crtc-gamma skew    load a different non-identity curve into each CRTC
 //   crtc-gamma check   exit 0 only if every CRTC holds the exact identity
@@ -28,9 +29,15 @@ struct Crtc {
     std::exit(2);
 }
 
-std::vector<Crtc> crtcs_with_gamma(xcb_connection_t* connection)
+// The CRTCs of the screen that DISPLAY names (screen 0 when it names none).
+std::vector<Crtc> crtcs_with_gamma(xcb_connection_t* connection, int screen_number)
 {
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screen_number && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    if (!screens.rem)
+        fail("no such screen");
+    const xcb_window_t root = screens.data->root;
     free(xcb_randr_query_version_reply(connection, xcb_randr_query_version(connection, 1, 3), nullptr));
     auto* resources = xcb_randr_get_screen_resources_current_reply(
         connection, xcb_randr_get_screen_resources_current(connection, root), nullptr);
@@ -128,10 +135,11 @@ int main(int argc, char** argv)
     const char* command = argc == 2 ? argv[1] : "";
     if (std::strcmp(command, "skew") && std::strcmp(command, "check") && std::strcmp(command, "show"))
         fail("usage: crtc-gamma skew|check|show");
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    int screen_number = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screen_number);
     if (xcb_connection_has_error(connection))
         fail("cannot open the X display");
-    const auto crtcs = crtcs_with_gamma(connection);
+    const auto crtcs = crtcs_with_gamma(connection, screen_number);
     int status = 0;
     if (!std::strcmp(command, "skew"))
         skew(connection, crtcs);

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Xorg with two X screens: DISPLAY=:N resets every CRTC of both screens;
+# DISPLAY=:N.1 resets screen 1 only.
+# Usage: x11_two_screens.sh GAMMA_RESET CRTC_GAMMA
+. "$(dirname "$0")/lib.sh"
+reset=$1 probe=$2
+
+start_xorg_dummy two-screens
+display=$DISPLAY
+# expect_screen N identity|skewed
+expect_screen() {
+    local found
+    found=$(DISPLAY="$display.$1" "$probe" check | grep -c 'exact identity' || true)
+    case $2 in
+        identity) [ "$found" -eq 16 ] || fail "screen $1: $found of 16 CRTCs are the identity" ;;
+        skewed) [ "$found" -eq 0 ] || fail "screen $1 was reset, but was not named" ;;
+    esac
+}
+while IFS='|' read -r named screen0 screen1; do
+    DISPLAY="$display.0" "$probe" skew
+    DISPLAY="$display.1" "$probe" skew
+    run_captured env DISPLAY="$display$named" "$reset"
+    expect_status 0
+    expect_stdout "$PROGRESS"
+    expect_no_stderr
+    expect_screen 0 "$screen0"
+    expect_screen 1 "$screen1"
+    echo "ok: DISPLAY=$display$named"
+done <<CASES
+|identity|identity
+.1|skewed|identity
+.0|identity|skewed
+CASES
+echo "PASS: every screen, or the one named"
