@@ -4,8 +4,10 @@ void make_shown(const char* text, std::size_t length, char* out, std::size_t roo
 {
     if (room == 0)
         return;
-    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' ||
-                          text[length - 1] == ' ' || text[length - 1] == '\t'))
+    const auto blank = [](char c) { return c == '\n' || c == '\r' || c == ' ' || c == '\t'; };
+    while (length > 0 && blank(*text))
+        ++text, --length;
+    while (length > 0 && blank(text[length - 1]))
         --length;
     const bool cut = length > room - 1;
     const std::size_t kept = cut ? (room > 4 ? room - 4 : 0) : length;
