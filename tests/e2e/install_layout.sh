@@ -6,6 +6,6 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$1" --prefix "$prefix" >/dev/null
 [ -x "$prefix/bin/gamma-reset" ] || { echo "FAIL: no bin/gamma-reset"; exit 1; }
-[ -f "$prefix/share/man/man1/gamma-reset.1" ] || { echo "FAIL: no gamma-reset(1)"; exit 1; }
-grep -q '^\.SH EXIT STATUS' "$prefix/share/man/man1/gamma-reset.1" || { echo "FAIL: man page"; exit 1; }
+[ -f "$prefix/share/man/man1/gamma-reset.1.gz" ] || { echo "FAIL: no gamma-reset(1)"; exit 1; }
+zgrep -q "^\.SH EXIT STATUS" "$prefix/share/man/man1/gamma-reset.1.gz" || { echo "FAIL: man page"; exit 1; }
 echo "PASS: installed bin/gamma-reset and gamma-reset(1)"

@@ -8,7 +8,7 @@ exe=$1 probe=$2
 
 start_xorg_dummy
 start_wine_prefix
-for args in "" "/? --reset 42"; do
+for args in "" "-x /? --reset 42"; do
     wine "$probe" skew || fail "could not load the skewed ramp"
     # shellcheck disable=SC2086
     run_captured wine "$exe" $args

@@ -1,0 +1,15 @@
+#pragma once
+
+// What a start of the program asks for. Only a first argument of --help or
+// -h (also /? on Windows) or --version asks for something other than the
+// reset; every other argument is ignored, as callers have always been able
+// to pass anything.
+enum class Request { reset, help, version };
+
+Request read_command_line(int argc, const char* const* argv);
+
+// The text --help prints, one line feed a line.
+const char* usage_text();
+
+// "gamma-reset <version>\n".
+const char* version_text();
