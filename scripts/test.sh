@@ -7,7 +7,9 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh all
 for preset in native windows; do
     echo "== $preset: configure and build"
-    cmake --preset "$preset"
+    # Warnings fail the build here; people who build by hand with another
+    # compiler are not held to that.
+    cmake --preset "$preset" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
     cmake --build --preset "$preset"
 done
 for preset in native windows; do

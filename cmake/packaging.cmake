@@ -1,0 +1,50 @@
+# What people install: `cpack -G DEB` in build/native makes the Debian
+# package, `cpack -G ZIP` in build/windows the Windows zip.
+
+set(CPACK_PACKAGE_NAME gamma-reset)
+set(CPACK_PACKAGE_VENDOR "the gamma-reset authors")
+set(CPACK_PACKAGE_CONTACT "The gamma-reset authors <gamma-reset@invalid.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reset the display's gamma ramp to the exact identity")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME gamma-reset-${PROJECT_VERSION}-win32)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  install(TARGETS gamma-reset RUNTIME DESTINATION .)
+  # Text files with Windows line ends, so that Notepad of any age shows them.
+  foreach(pair IN ITEMS "README.md:README.txt" "LICENSE:LICENSE.txt")
+    string(REPLACE ":" ";" pair "${pair}")
+    list(GET pair 0 source)
+    list(GET pair 1 target)
+    file(READ ${PROJECT_SOURCE_DIR}/${source} text)
+    string(REPLACE "\n" "\r\n" text "${text}")
+    file(WRITE ${PROJECT_BINARY_DIR}/${target} "${text}")
+    install(FILES ${PROJECT_BINARY_DIR}/${target} DESTINATION .)
+  endforeach()
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+      "gamma-reset loads the linear identity ramp into the gamma tables of\n"
+      "every CRTC of every screen of an X display, through RandR, so that a\n"
+      "screen left tinted or dimmed by a crashed game, a night-light tool or\n"
+      "a bad calibration comes back to neutral. It prints three progress\n"
+      "lines, says in one line why when it cannot, and never waits for the\n"
+      "X server longer than five seconds.")
+  string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
+  # Debian's copyright file in its machine-readable form, and the changelog,
+  # compressed as the policy has it.
+  add_custom_command(OUTPUT changelog.gz
+                     COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > changelog.gz
+                     DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog)
+  add_custom_target(changelog ALL DEPENDS changelog.gz)
+  install(FILES packaging/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+include(CPack)

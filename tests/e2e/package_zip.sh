@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The Windows zip: cpack makes it in the build tree with the exe, README.txt
+# and LICENSE.txt (CR LF line ends), and the exe unzipped into a fresh Wine
+# prefix resets the dummy Xorg's ramp.
+# Usage: package_zip.sh BUILD_DIR VERSION GAMMA_PROBE_EXE
+. "$(dirname "$0")/lib.sh"
+build=$1 version=$2 probe=$3
+
+zip="$build/gamma-reset-$version-win32.zip"
+rm -f "$zip"
+(cd "$build" && cpack -G ZIP >"$WORK/cpack.log" 2>&1) || { cat "$WORK/cpack.log" >&2; fail "cpack"; }
+[ -f "$zip" ] || fail "cpack made no $zip"
+
+start_xorg_dummy
+start_wine_prefix
+unzipped="$WINEPREFIX/drive_c/gamma-reset"
+mkdir -p "$unzipped"
+(cd "$unzipped" && cmake -E tar xf "$zip")
+[ "$(ls "$unzipped" | sort | paste -sd' ')" = "LICENSE.txt README.txt gamma-reset.exe" ] ||
+    fail "the zip holds: $(ls "$unzipped")"
+for text in README.txt LICENSE.txt; do
+    [ "$(grep -c $'\r$' "$unzipped/$text")" -eq "$(wc -l < "$unzipped/$text")" ] ||
+        fail "$text has lines without CR LF"
+done
+grep -q 'MIT License' "$unzipped/LICENSE.txt" || fail "LICENSE.txt is not the licence"
+
+wine "$probe" skew || fail "could not load the skewed ramp"
+run_captured wine 'C:\gamma-reset\gamma-reset.exe'
+expect_status 0
+expect_stdout "$PROGRESS_CRLF"
+expect_no_stderr
+wine "$probe" check || fail "the unzipped exe did not reset the ramp"
+echo "PASS: the zip holds the three files and its exe resets"
