@@ -17,6 +17,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #include <xcb/randr.h>
@@ -34,6 +35,7 @@ constexpr int max_screens = 255;
 
 struct Screen {
     xcb_connection_t* connection;
+    unsigned extension_marker;  // a request answered after the RandR query
     int first_number;  // the X screen number of roots[0]
     int count;
     xcb_window_t roots[max_screens];
@@ -208,6 +210,74 @@ bool find_roots(xcb_connection_t* connection, int named_screen, Screen& screen)
     return true;
 }
 
+// ---- Waiting
+
+// A set the server was sent, and the number of its request.
+struct Sent {
+    xcb_randr_crtc_t crtc;
+    unsigned sequence;
+};
+
+// The sets whose refusals are looked for among the events, and the first
+// refusal found.
+struct Refusals {
+    const Sent* sets = nullptr;
+    int count = 0;
+    bool found = false;
+} refusals;
+
+void note_refusal(const xcb_generic_error_t& error)
+{
+    for (int i = 0; i < refusals.count && !refusals.found; ++i) {
+        if (refusals.sets[i].sequence == error.full_sequence) {
+            set_failure("the X server refused the gamma ramp for CRTC 0x%x (X error %u)",
+                        refusals.sets[i].crtc, unsigned{error.error_code});
+            refusals.found = true;
+        }
+    }
+}
+
+// Events are never asked for, but a server may send them anyway, and libxcb
+// would keep every one: they are dropped as they come, after a look for
+// the errors of the sets, which arrive the same way.
+void drop_queued_events(xcb_connection_t* connection)
+{
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection)) {
+        if (event->response_type == 0)
+            note_refusal(*reinterpret_cast<const xcb_generic_error_t*>(event));
+        std::free(event);
+    }
+}
+
+// Waits for the answer to request `sequence`: the reply, or null with the
+// X error in `error` (or the connection failed). The deadline ends the
+// wait by shutting the socket, which wakes poll().
+template <typename Reply>
+Owned<Reply> wait_for_reply(xcb_connection_t* connection, unsigned sequence,
+                            Owned<xcb_generic_error_t>* error = nullptr)
+{
+    xcb_flush(connection);
+    for (;;) {
+        void* reply = nullptr;
+        xcb_generic_error_t* x_error = nullptr;
+        if (xcb_poll_for_reply(connection, sequence, &reply, &x_error)) {
+            if (error)
+                error->reset(x_error);
+            else
+                std::free(x_error);
+            return Owned<Reply>(static_cast<Reply*>(reply));
+        }
+        drop_queued_events(connection);
+        pollfd socket{xcb_get_file_descriptor(connection), POLLIN, 0};
+        poll(&socket, 1, -1);
+    }
+}
+
+unsigned error_code(const Owned<xcb_generic_error_t>& error)
+{
+    return error ? unsigned{error->error_code} : 0u;
+}
+
 // ---- RandR: the CRTCs and their gamma sizes
 
 struct Crtcs {
@@ -250,11 +320,9 @@ bool read_resource_lists(const Reply& reply, ResourceLists& lists)
     return true;
 }
 
-// Resources of every screen, current ones on RandR 1.3 and later (the full
-// request would make the server probe every output), with the version in
-// the same round trip.
-template <typename Reply, typename Cookie, Cookie (*request)(xcb_connection_t*, xcb_window_t),
-          Reply* (*answer)(xcb_connection_t*, Cookie, xcb_generic_error_t**)>
+// Resources of every screen: the current ones on RandR 1.3 and later (the
+// full request would make the server probe every output).
+template <typename Reply, typename Cookie, Cookie (*request)(xcb_connection_t*, xcb_window_t)>
 struct ResourcesRequest {
     static void send(xcb_connection_t* connection, const Screen& screen, Cookie* cookies)
     {
@@ -264,42 +332,40 @@ struct ResourcesRequest {
     static bool receive(xcb_connection_t* connection, const Screen& screen, const Cookie* cookies,
                         Owned<Reply>* replies, ResourceLists* lists)
     {
-        bool complete = true;
         for (int i = 0; i < screen.count; ++i) {
-            xcb_generic_error_t* error = nullptr;
-            replies[i].reset(answer(connection, cookies[i], &error));
-            const Owned<xcb_generic_error_t> owned_error(error);
-            if (!complete)
-                continue;
+            Owned<xcb_generic_error_t> error;
+            replies[i] = wait_for_reply<Reply>(connection, cookies[i].sequence, &error);
             if (!replies[i]) {
                 if (!connection_failed(connection))
                     set_failure("the X server did not list the CRTCs of screen %d (X error %u)",
-                                screen.first_number + i, error ? unsigned{error->error_code} : 0u);
-                complete = false;
-            } else if (!read_resource_lists(*replies[i], lists[i])) {
+                                screen.first_number + i, error_code(error));
+                return false;
+            }
+            if (!read_resource_lists(*replies[i], lists[i])) {
                 set_malformed_failure();
-                complete = false;
+                return false;
             }
         }
-        return complete;
+        return true;
     }
 };
-using CurrentResources =
-    ResourcesRequest<xcb_randr_get_screen_resources_current_reply_t,
-                     xcb_randr_get_screen_resources_current_cookie_t,
-                     xcb_randr_get_screen_resources_current,
-                     xcb_randr_get_screen_resources_current_reply>;
+using CurrentResources = ResourcesRequest<xcb_randr_get_screen_resources_current_reply_t,
+                                          xcb_randr_get_screen_resources_current_cookie_t,
+                                          xcb_randr_get_screen_resources_current>;
 using AllResources =
     ResourcesRequest<xcb_randr_get_screen_resources_reply_t, xcb_randr_get_screen_resources_cookie_t,
-                     xcb_randr_get_screen_resources, xcb_randr_get_screen_resources_reply>;
+                     xcb_randr_get_screen_resources>;
 
 // Collects every screen's CRTCs; false, with the reason, when RandR is
 // missing or too old, or the server does not list them.
 bool list_crtcs(xcb_connection_t* connection, const Screen& screen, Crtcs& crtcs)
 {
-    const auto* randr = xcb_get_extension_data(connection, &xcb_randr_id);
+    // Once the request sent after the RandR query is answered, libxcb has
+    // the extension's answer and gives it without a wait of its own.
+    wait_for_reply<xcb_get_input_focus_reply_t>(connection, screen.extension_marker);
     if (connection_failed(connection))
         return false;
+    const auto* randr = xcb_get_extension_data(connection, &xcb_randr_id);
     if (!randr || !randr->present) {
         set_no_randr_failure();
         return false;
@@ -307,8 +373,8 @@ bool list_crtcs(xcb_connection_t* connection, const Screen& screen, Crtcs& crtcs
     const auto version_cookie = xcb_randr_query_version(connection, 1, 3);
     xcb_randr_get_screen_resources_current_cookie_t current[max_screens];
     CurrentResources::send(connection, screen, current);
-    const Owned<xcb_randr_query_version_reply_t> version(
-        xcb_randr_query_version_reply(connection, version_cookie, nullptr));
+    const auto version =
+        wait_for_reply<xcb_randr_query_version_reply_t>(connection, version_cookie.sequence);
     if (connection_failed(connection))
         return false;
     if (!version || !randr_version_at_least(*version, 1, 2)) {
@@ -357,6 +423,8 @@ bool list_crtcs(xcb_connection_t* connection, const Screen& screen, Crtcs& crtcs
 bool is_xwayland_output(const xcb_randr_get_output_info_reply_t& info)
 {
     const std::size_t available = 32 + std::size_t{info.length} * 4;
+    if (available < sizeof info)
+        return false;
     const std::size_t name_at =
         sizeof info + 4 * (std::size_t{info.num_crtcs} + info.num_modes + info.num_clones);
     if (name_at + info.name_len > available || info.name_len < 8)
@@ -381,30 +449,28 @@ bool read_gamma_sizes(xcb_connection_t* connection, const Screen& screen, Crtcs&
         if (crtcs.outputs[i])
             outputs[i] = xcb_randr_get_output_info(connection, crtcs.outputs[i], crtcs.config_times[i]);
 
-    bool complete = true;
     for (int i = 0; i < crtcs.count; ++i) {
-        xcb_generic_error_t* error = nullptr;
-        const Owned<xcb_randr_get_crtc_gamma_size_reply_t> reply(
-            xcb_randr_get_crtc_gamma_size_reply(connection, cookies.get()[i], &error));
-        const Owned<xcb_generic_error_t> owned_error(error);
+        Owned<xcb_generic_error_t> error;
+        const auto reply = wait_for_reply<xcb_randr_get_crtc_gamma_size_reply_t>(
+            connection, cookies.get()[i].sequence, &error);
         if (reply) {
             crtcs.sizes.get()[i] = reply->size;
-        } else if (complete) {
+        } else {
             if (!connection_failed(connection))
                 set_failure("the X server gave no gamma size for CRTC 0x%x (X error %u)",
-                            crtcs.ids.get()[i], error ? unsigned{error->error_code} : 0u);
-            complete = false;
+                            crtcs.ids.get()[i], error_code(error));
+            return false;
         }
     }
     bool xwayland = false;
     for (int i = 0; i < screen.count; ++i) {
         if (!crtcs.outputs[i])
             continue;
-        const Owned<xcb_randr_get_output_info_reply_t> info(
-            xcb_randr_get_output_info_reply(connection, outputs[i], nullptr));
+        const auto info =
+            wait_for_reply<xcb_randr_get_output_info_reply_t>(connection, outputs[i].sequence);
         xwayland = xwayland || (info && is_xwayland_output(*info));
     }
-    if (!complete)
+    if (connection_failed(connection))
         return false;
     if (xwayland) {
         set_failure("the X display \"%s\" is Xwayland, where the Wayland compositor owns gamma: "
@@ -485,11 +551,6 @@ unsigned send_crtc_gamma(xcb_connection_t* connection, xcb_randr_crtc_t crtc, st
     return xcb_send_request(connection, 0, parts + 2, &request);
 }
 
-struct Sent {
-    xcb_randr_crtc_t crtc;
-    unsigned sequence;
-};
-
 // Sends the fitted identity to every CRTC with a ramp; gives how many.
 int send_ramps(xcb_connection_t* connection, const Crtcs& crtcs, const GammaRamp& ramp, Sent* sent)
 {
@@ -532,28 +593,19 @@ int send_ramps(xcb_connection_t* connection, const Crtcs& crtcs, const GammaRamp
 // an error for every set it refused.
 bool confirm_ramps(xcb_connection_t* connection, const Sent* sent, int count)
 {
-    const Owned<xcb_get_input_focus_reply_t> synced(
-        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    if (connection_failed(connection))
+    refusals = {sent, count, false};
+    const auto synced =
+        wait_for_reply<xcb_get_input_focus_reply_t>(connection, xcb_get_input_focus(connection).sequence);
+    drop_queued_events(connection);
+    const bool refused = refusals.found;
+    refusals = {};
+    if (refused || connection_failed(connection))
         return false;
     if (!synced) {
         set_malformed_failure();
         return false;
     }
-    bool refused = false;
-    while (const Owned<xcb_generic_event_t> event{xcb_poll_for_queued_event(connection)}) {
-        if (event->response_type != 0 || refused)
-            continue;
-        const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event.get());
-        for (int i = 0; i < count && !refused; ++i) {
-            if (sent[i].sequence == error->full_sequence) {
-                set_failure("the X server refused the gamma ramp for CRTC 0x%x (X error %u)",
-                            sent[i].crtc, unsigned{error->error_code});
-                refused = true;
-            }
-        }
-    }
-    return !refused;
+    return true;
 }
 
 }  // namespace
@@ -582,8 +634,11 @@ Screen* open_screen()
         close_screen(&the_screen);
         return nullptr;
     }
-    // Ask for RandR now, so its answer is on its way while the ramp is built.
+    // Ask for RandR now, so its answer is on its way while the ramp is
+    // built, with a request behind it whose answer says it has come.
     xcb_prefetch_extension_data(connection, &xcb_randr_id);
+    the_screen.extension_marker = xcb_get_input_focus(connection).sequence;
+    xcb_flush(connection);
     return &the_screen;
 }
 

@@ -1,0 +1,168 @@
+"""Runs gamma-reset against the fake X server, one scenario a case, all at
+once, and checks what no real server can show: odd and mixed gamma sizes
+get the exact identity, and every lie, cut, silence or flood ends in one
+line and status 1 within the deadline, never in a crash, a hang or a false
+success.
+
+    fake_server_cases.py GAMMA_RESET
+"""
+
+import os
+import struct
+import subprocess
+import sys
+import threading
+import time
+from concurrent.futures import ThreadPoolExecutor
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fake_x_server import FakeXServer, Scenario  # noqa: E402
+
+PROGRESS = b"Attempting to reset gamma ramp\nCalculating...\nSetting...\n"
+DEADLINE = 5
+LOST = 'the connection to the X display "{display}" was lost'
+SILENT = 'the X display "{display}" did not answer within 5 seconds'
+MALFORMED = 'the X server of "{display}" sent a malformed reply'
+SETUP_LIE = 'the X server of "{display}" sent a malformed connection set-up'
+NO_RANDR = 'the X display "{display}" has no RandR 1.2 or later'
+
+# (name, scenario, expected status: 0, 1 or None for either, error text)
+CASES = [
+    ("mixed and odd sizes", Scenario(gamma_sizes=[256, 1024, 1, 2, 3, 4096, 0, 255, 257]), 0, None),
+    ("65535 entries, through BIG-REQUESTS", Scenario(gamma_sizes=[65535, 256]), 0, None),
+    ("RandR 1.2 only", Scenario(randr=(1, 2), gamma_sizes=[256, 1024]), 0, None),
+    ("two screens", Scenario(screens=2), 0, None),
+    ("output name longer than its reply", Scenario(output_name_lie=200), 0, None),
+    ("output reply shorter than its fields", Scenario(short_output_info=True), 0, None),
+    ("no RandR", Scenario(randr=None), 1, NO_RANDR),
+    ("RandR 0.9", Scenario(randr=(0, 9)), 1, NO_RANDR),
+    ("RandR 1.1", Scenario(randr=(1, 1)), 1, NO_RANDR),
+    ("a refused set", Scenario(gamma_sizes=[256, 256, 256], refuse_set_at=1), 1,
+     "the X server refused the gamma ramp for CRTC 0x41 (X error 2)"),
+    ("no CRTC with a ramp", Scenario(gamma_sizes=[0, 0]), 1,
+     'the X display "{display}" has no CRTC with a gamma ramp'),
+    ("no CRTC at all", Scenario(gamma_sizes=[]), 1,
+     'the X display "{display}" has no CRTC with a gamma ramp'),
+    ("an error for a gamma size", Scenario(gamma_sizes=[256, 256], size_error_at=1), 1,
+     "the X server gave no gamma size for CRTC 0x41 (X error 148)"),
+    ("Xwayland", Scenario(output_name=b"XWAYLAND0"), 1, 'the X display "{display}" is Xwayland'),
+    ("more CRTCs claimed than listed", Scenario(crtc_count_lie=1000), 1, MALFORMED),
+    ("more outputs claimed than listed", Scenario(output_count_lie=1000), 1, MALFORMED),
+    ("set-up: more screens than described", Scenario(setup_lie="screens"), 1, SETUP_LIE),
+    ("set-up: vendor longer than the set-up", Scenario(setup_lie="vendor"), 1, SETUP_LIE),
+    ("set-up: more visuals than described", Scenario(setup_lie="visuals"), 1, SETUP_LIE),
+    ("refused set-up with terminal escapes",
+     Scenario(refuse_setup=b"No \x1b[31mway\x1b]0;owned\x07 here\n"), 1,
+     'the X display "{display}" refused the connection: No ?[31mway?]0;owned? here'),
+    ("tiny maximum request, no BIG-REQUESTS",
+     Scenario(max_request_words=64, big_requests=False), 1,
+     "is larger than the X server takes in one request"),
+    ("tiny maximum request, BIG-REQUESTS", Scenario(max_request_words=64), 0, None),
+]
+
+STEPS = ["QueryExtension", "QueryVersion", "resources", "GammaSize", "OutputInfo",
+         "SetCrtcGamma", "GetInputFocus"]
+CASES += [(f"closed at set-up", Scenario(stop_at="setup", stop_how="close"), 1,
+           'cannot open the X display "{display}"'),
+          (f"cut in the set-up", Scenario(stop_at="setup", stop_how="cut"), 1,
+           'cannot open the X display "{display}"'),
+          (f"silent at set-up", Scenario(stop_at="setup", stop_how="silent"), 1, SILENT)]
+for step in STEPS:
+    CASES += [(f"closed at {step}", Scenario(stop_at=step, stop_how="close"), 1, LOST),
+              (f"silent at {step}", Scenario(stop_at=step, stop_how="silent"), 1, SILENT),
+              (f"flood at {step}", Scenario(stop_at=step, stop_how="flood"), 1, None)]
+    if step != "SetCrtcGamma":
+        CASES += [(f"cut at {step}", Scenario(stop_at=step, stop_how="cut"), 1, LOST),
+                  (f"huge reply at {step}", Scenario(stop_at=step, stop_how="huge"), 1, None)]
+    # A stray or repeated reply is a lie libxcb cannot always see; what
+    # counts is that it neither crashes nor claims a ramp it did not set.
+    CASES += [(f"stray reply at {step}", Scenario(stop_at=step, stop_how="stray"), None, None),
+              (f"repeated reply at {step}", Scenario(stop_at=step, stop_how="repeat"), None, None)]
+
+
+def identity(size):
+    if size == 1:
+        return (65535,)
+    return tuple((k * 65535 * 2 + (size - 1)) // (2 * (size - 1)) for k in range(size))
+
+
+def run_case(number, case):
+    name, scenario, status, text = case
+    display = f":{number}"
+    try:
+        server = FakeXServer(f"\0/tmp/.X11-unix/X{number}", scenario)
+    except OSError as failure:
+        return name, [f"cannot listen as {display}: {failure}"]
+    environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "XAUTHORITY")}
+    # The sanitizers' own exit codes tell their reports from a status of 1;
+    # AddressSanitizer's quarantine of freed memory is kept small, so that
+    # dropped events do not read as growth.
+    environment.update(DISPLAY=display, XAUTHORITY="/nonexistent",
+                       ASAN_OPTIONS="detect_leaks=1:exitcode=86:quarantine_size_mb=16",
+                       UBSAN_OPTIONS="halt_on_error=1:exitcode=87:print_stacktrace=1")
+    started = time.monotonic()
+    child = subprocess.Popen([GAMMA_RESET], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, env=environment)
+    killer = threading.Timer(3 * DEADLINE, child.kill)
+    killer.start()
+    out, err = child.stdout.read(), child.stderr.read()
+    _, wait_status, usage = os.wait4(child.pid, 0)
+    killer.cancel()
+    took = time.monotonic() - started
+    server.close()
+    child.returncode = os.waitstatus_to_exitcode(wait_status)
+
+    problems = []
+    if child.returncode < 0:
+        problems.append(f"died by signal {-child.returncode}")
+    elif status is not None and child.returncode != status:
+        problems.append(f"status {child.returncode}, expected {status}")
+    elif child.returncode not in (0, 1):
+        problems.append(f"status {child.returncode}")
+    if took > DEADLINE + 3:
+        problems.append(f"took {took:.1f} s")
+    if usage.ru_maxrss > 64 * 1024:
+        problems.append(f"grew to {usage.ru_maxrss // 1024} MiB")
+    if out != PROGRESS:
+        problems.append(f"standard output {out!r}")
+    lines = err.decode(errors="replace").splitlines()
+    if child.returncode == 0:
+        if lines:
+            problems.append(f"standard error {lines!r}")
+        # Success means every CRTC with a ramp got the exact identity.
+        wanted = {0x40 + i: size for i, size in enumerate(scenario.gamma_sizes) if size}
+        got = {crtc: (size, red, green, blue) for crtc, size, red, green, blue in server.ramps}
+        for crtc, size in wanted.items():
+            if crtc not in got:
+                problems.append(f"CRTC {crtc:#x} got no ramp")
+            elif got[crtc][0] != size or any(ch != identity(size) for ch in got[crtc][1:]):
+                problems.append(f"CRTC {crtc:#x} ({size} entries) got a wrong ramp")
+    elif child.returncode == 1:
+        prefix = "gamma-reset: could not set the gamma ramp: "
+        if len(lines) != 1 or not lines[0].startswith(prefix):
+            problems.append(f"standard error {lines!r}")
+        elif text and text.format(display=display) not in lines[0]:
+            problems.append(f"reason {lines[0][len(prefix):]!r}")
+        if "malformed" in (text or "") and server.ramps:
+            problems.append("sent ramps after a malformed reply")
+    if problems:
+        problems.append("server saw: " + ", ".join(server.requests[:12]))
+    return name, problems
+
+
+def main():
+    global GAMMA_RESET
+    GAMMA_RESET = sys.argv[1]
+    first = 4200 + (os.getpid() % 200) * 20
+    with ThreadPoolExecutor(max_workers=len(CASES)) as pool:
+        results = list(pool.map(lambda item: run_case(first + item[0], item[1]), enumerate(CASES)))
+    failed = 0
+    for name, problems in results:
+        print(("FAIL: " if problems else "ok: ") + name + ("" if not problems else ": " + "; ".join(problems)))
+        failed += bool(problems)
+    print(f"{len(results) - failed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,297 @@
+"""A scriptable fake X server: test fixture for what no real server does.
+
+It speaks just enough of the X protocol (little-endian clients only) for a
+RandR gamma tool: the connection set-up, QueryExtension, GetInputFocus,
+BIG-REQUESTS, and RandR's QueryVersion, GetScreenResources(Current),
+GetOutputInfo, GetCrtcGammaSize and SetCrtcGamma. A Scenario says how it
+answers, where it lies, and where it stops; it records every ramp it is
+sent, read as the server reads it: three channels back to back.
+"""
+
+import dataclasses
+import socket
+import struct
+import threading
+import time
+
+RANDR_OPCODE = 140
+BIGREQ_OPCODE = 141
+QUERY_EXTENSION = 98
+GET_INPUT_FOCUS = 43
+
+# RandR minor opcodes
+QUERY_VERSION = 0
+GET_SCREEN_RESOURCES = 8
+GET_OUTPUT_INFO = 9
+GET_CRTC_GAMMA_SIZE = 22
+SET_CRTC_GAMMA = 24
+GET_SCREEN_RESOURCES_CURRENT = 25
+
+BAD_REQUEST, BAD_VALUE, BAD_LENGTH = 1, 2, 16
+BAD_RANDR_CRTC = 148  # first RandR error (146) + 2
+
+
+@dataclasses.dataclass
+class Scenario:
+    gamma_sizes: list = dataclasses.field(default_factory=lambda: [256])
+    randr: tuple = (1, 6)           # None: no RandR extension
+    output_name: bytes = b"DUMMY0"
+    screens: int = 1                # real screens in the set-up
+    refuse_setup: bytes = None      # the reason of a refused set-up
+    setup_lie: str = None           # "screens", "vendor", "visuals"
+    max_request_words: int = 65535
+    big_requests: bool = True
+    crtc_count_lie: int = 0         # more CRTCs claimed than listed
+    output_count_lie: int = 0
+    output_name_lie: int = 0        # a name longer than the reply
+    short_output_info: bool = False # an output reply shorter than its fields
+    size_error_at: int = None       # which CRTC's gamma size is an error
+    refuse_set_at: int = None       # which CRTC's set gets BadValue
+    # Where it stops: a step name ("setup", "QueryExtension", "QueryVersion",
+    # "resources", "GammaSize", "OutputInfo", "SetCrtcGamma",
+    # "GetInputFocus") and what it does there: "close" (before answering),
+    # "cut" (half an answer, then close), "silent", "flood" (endless
+    # events), "huge" (a reply header claiming gigabytes), "stray" (a
+    # reply to a request that has none, before the answer), "repeat" (the
+    # answer twice).
+    stop_at: str = None
+    stop_how: str = None
+
+
+def pad(data):
+    return data + b"\0" * (-len(data) % 4)
+
+
+def reply(sequence, data_byte=0, body=b""):
+    """A reply: 32 bytes at least, the length field counting the rest."""
+    body = body.ljust(24, b"\0")
+    extra = pad(body[24:])
+    return struct.pack("<BBHI", 1, data_byte, sequence & 0xFFFF, len(extra) // 4) + body[:24] + extra
+
+
+def error(sequence, code, bad=0, minor=0, major=0):
+    return struct.pack("<BBHIHB21x", 0, code, sequence & 0xFFFF, bad, minor, major)
+
+
+class FakeXServer:
+    def __init__(self, address, scenario):
+        self.address = address
+        self.scenario = scenario
+        self.ramps = []          # (crtc, size, red, green, blue) as received
+        self.requests = []       # names of the requests seen, in order
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind(address)
+        self.listener.listen(4)
+        self.done = threading.Event()
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.done.set()
+        try:
+            self.listener.close()
+        except OSError:
+            pass
+
+    # ---- plumbing
+
+    def _serve(self):
+        try:
+            connection, _ = self.listener.accept()
+        except OSError:
+            return
+        self.connection = connection
+        try:
+            self._converse()
+        except (OSError, EOFError, struct.error):
+            pass
+        finally:
+            connection.close()
+
+    def _read(self, count):
+        data = b""
+        while len(data) < count:
+            chunk = self.connection.recv(count - len(data))
+            if not chunk:
+                raise EOFError
+            data += chunk
+        return data
+
+    def _send(self, data):
+        self.connection.sendall(data)
+
+    def _stall(self):
+        """Silence: read and drop whatever comes until the client goes."""
+        while not self.done.is_set() and self.connection.recv(65536):
+            pass
+        raise EOFError
+
+    def _flood(self, sequence):
+        # PropertyNotify, numbered as the last request read, as events are.
+        event = struct.pack("<BxH28x", 28, sequence & 0xFFFF)
+        batch = event * 512
+        while not self.done.is_set():
+            self._send(batch)
+        raise EOFError
+
+    def _answer(self, step, sequence, answer):
+        """Sends the answer to one step, or stops there as the scenario says."""
+        s = self.scenario
+        if s.stop_at != step:
+            self._send(answer)
+            return
+        how = s.stop_how
+        if how == "close":
+            raise EOFError
+        if how == "cut":
+            self._send(answer[: max(1, len(answer) // 2)])
+            raise EOFError
+        if how == "silent":
+            self._stall()
+        if how == "flood":
+            self._flood(sequence)
+        if how == "huge":
+            self._send(struct.pack("<BBHI", 1, 0, sequence & 0xFFFF, 0x3FFFFFFF) + b"\0" * 24)
+            self._stall()
+        if how == "stray":
+            # A reply to a request that was due none: the void request
+            # itself, or the one before (the last set, before the sync).
+            self._send(reply(sequence if not answer else sequence - 1, 0, b""))
+            self._send(answer)
+            return
+        if how == "repeat":
+            self._send(answer)
+            self._send(answer)
+            return
+        raise ValueError(how)
+
+    # ---- the conversation
+
+    def _converse(self):
+        s = self.scenario
+        order, _, _, _, name_len, data_len = struct.unpack("<BBHHHH2x", self._read(12))
+        if order != ord("l"):
+            raise EOFError
+        self._read(len(pad(b"\0" * name_len)) + len(pad(b"\0" * data_len)))
+        if s.refuse_setup is not None:
+            reason = pad(s.refuse_setup)
+            self._answer("setup", 0, struct.pack("<BBHHH", 0, len(s.refuse_setup), 11, 0, len(reason) // 4) + reason)
+            raise EOFError
+        self._answer("setup", 0, self._setup())
+
+        sequence = 0
+        big_requests = False
+        while True:
+            opcode, data_byte, length = struct.unpack("<BBH", self._read(4))
+            if length == 0 and big_requests:
+                (length,) = struct.unpack("<I", self._read(4))
+                body = self._read(length * 4 - 8)
+            else:
+                body = self._read(length * 4 - 4)
+            sequence += 1
+            if opcode == QUERY_EXTENSION:
+                (name_len,) = struct.unpack("<H2x", body[:4])
+                name = body[4 : 4 + name_len]
+                self.requests.append("QueryExtension " + name.decode())
+                if name == b"RANDR" and s.randr:
+                    present = struct.pack("<BBBB", 1, RANDR_OPCODE, 89, 146)
+                elif name == b"BIG-REQUESTS" and s.big_requests:
+                    present = struct.pack("<BBBB", 1, BIGREQ_OPCODE, 0, 0)
+                else:
+                    present = struct.pack("<BBBB", 0, 0, 0, 0)
+                self._answer("QueryExtension", sequence, reply(sequence, 0, present))
+            elif opcode == GET_INPUT_FOCUS:
+                self.requests.append("GetInputFocus")
+                self._answer("GetInputFocus", sequence, reply(sequence, 1, struct.pack("<I", 1)))
+            elif opcode == BIGREQ_OPCODE and s.big_requests:
+                self.requests.append("BigReqEnable")
+                big_requests = True
+                self._send(reply(sequence, 0, struct.pack("<I", 4 * 1024 * 1024)))
+            elif opcode == RANDR_OPCODE and s.randr:
+                self._randr(data_byte, body, sequence)
+            else:
+                self.requests.append(f"unknown {opcode}")
+                self._send(error(sequence, BAD_REQUEST, 0, data_byte, opcode))
+
+    def _setup(self):
+        s = self.scenario
+        vendor = b"fake gamma test server"
+        formats = struct.pack("<BBB5x", 24, 32, 32)
+        screens = b""
+        for number in range(s.screens):
+            visual = struct.pack("<IBBHIII4x", 0x21, 4, 8, 256, 0xFF0000, 0xFF00, 0xFF)
+            depth = struct.pack("<BxH4x", 24, 1) + visual
+            screens += struct.pack("<IIIIIHHHHHHIBBBB", 0x100 + number, 0x20, 0xFFFFFF, 0, 0,
+                                   1024, 768, 300, 200, 1, 1, 0x21, 0, 0, 24, 1) + depth
+        screen_count, vendor_len = s.screens, len(vendor)
+        if s.setup_lie == "screens":
+            screen_count += 5
+        elif s.setup_lie == "vendor":
+            vendor_len = 60000
+        elif s.setup_lie == "visuals":
+            screens = screens[:42] + struct.pack("<H", 60000) + screens[44:]
+        fixed = struct.pack("<IIIIHHBBBBBBBB4x", 11, 0x200000, 0x1FFFFF, 256, vendor_len,
+                            s.max_request_words, screen_count, 1, 0, 0, 32, 32, 8, 255)
+        rest = fixed + pad(vendor) + formats + screens
+        return struct.pack("<BxHHH", 1, 11, 0, len(rest) // 4) + rest
+
+    def _crtc_ids(self):
+        return [0x40 + i for i in range(len(self.scenario.gamma_sizes))]
+
+    def _randr(self, minor, body, sequence):
+        s = self.scenario
+        if minor == QUERY_VERSION:
+            self.requests.append("QueryVersion")
+            answer = reply(sequence, 0, struct.pack("<II", *s.randr))
+            self._answer("QueryVersion", sequence, answer)
+        elif minor in (GET_SCREEN_RESOURCES, GET_SCREEN_RESOURCES_CURRENT):
+            current = minor == GET_SCREEN_RESOURCES_CURRENT
+            self.requests.append("GetScreenResourcesCurrent" if current else "GetScreenResources")
+            if current and s.randr < (1, 3):
+                self._answer("resources", sequence, error(sequence, BAD_REQUEST, 0, minor, RANDR_OPCODE))
+                return
+            crtcs = self._crtc_ids()
+            outputs = [0x60]
+            body = struct.pack("<IIHHHH8x", 1, 1, len(crtcs) + s.crtc_count_lie,
+                               len(outputs) + s.output_count_lie, 0, 0)
+            body += b"".join(struct.pack("<I", c) for c in crtcs)
+            body += b"".join(struct.pack("<I", o) for o in outputs)
+            self._answer("resources", sequence, reply(sequence, 0, body))
+        elif minor == GET_OUTPUT_INFO:
+            self.requests.append("GetOutputInfo")
+            name = s.output_name
+            fixed = struct.pack("<IIIIBBHHHHH", 1, 0x40, 300, 200, 0, 0, 0, 0, 0, 0,
+                                len(name) + s.output_name_lie)
+            answer = reply(sequence, 0, fixed + name)
+            if s.short_output_info:
+                answer = answer[:4] + struct.pack("<I", 0) + answer[8:32]
+            self._answer("OutputInfo", sequence, answer)
+        elif minor == GET_CRTC_GAMMA_SIZE:
+            (crtc,) = struct.unpack("<I", body[:4])
+            self.requests.append(f"GetCrtcGammaSize {crtc:#x}")
+            index = self._crtc_ids().index(crtc) if crtc in self._crtc_ids() else None
+            if index is None or index == s.size_error_at:
+                answer = error(sequence, BAD_RANDR_CRTC, crtc, minor, RANDR_OPCODE)
+            else:
+                answer = reply(sequence, 0, struct.pack("<H", s.gamma_sizes[index]))
+            self._answer("GammaSize", sequence, answer)
+        elif minor == SET_CRTC_GAMMA:
+            crtc, size = struct.unpack("<IH2x", body[:8])
+            self.requests.append(f"SetCrtcGamma {crtc:#x}")
+            data = body[8:]
+            if len(data) < 6 * size or len(data) - 6 * size >= 4:
+                self._send(error(sequence, BAD_LENGTH, 0, minor, RANDR_OPCODE))
+                return
+            channels = struct.unpack(f"<{3 * size}H", data[: 6 * size])
+            self.ramps.append((crtc, size, channels[:size], channels[size : 2 * size], channels[2 * size :]))
+            index = self._crtc_ids().index(crtc) if crtc in self._crtc_ids() else None
+            if index is not None and index == s.refuse_set_at:
+                self._send(error(sequence, BAD_VALUE, size, minor, RANDR_OPCODE))
+            elif s.stop_at == "SetCrtcGamma" and len(self.ramps) == 1:
+                # Void requests have no answer; stopping here means the
+                # next answer, the confirmation, never comes as it should.
+                self._answer("SetCrtcGamma", sequence, b"")
+        else:
+            self.requests.append(f"RandR {minor}")
+            self._send(error(sequence, BAD_REQUEST, 0, minor, RANDR_OPCODE))
+
