@@ -56,10 +56,12 @@ start_xvfb() {
 }
 
 # Xorg with the dummy driver: VidMode, and RandR with 16 CRTCs. Another
-# configuration may be named: depth30, two-screens.
+# configuration may be named (depth30, two-screens), and server options
+# may follow it.
 start_xorg_dummy() {
     local config=xorg-dummy${1:+-$1}.conf
-    start_x_server xorg Xorg -config "$E2E_DIR/$config" -logfile "$WORK/xorg-server.log"
+    shift || true
+    start_x_server xorg Xorg "$@" -config "$E2E_DIR/$config" -logfile "$WORK/xorg-server.log"
 }
 
 # Weston's headless backend with Xwayland, on a private runtime directory.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Xorg with two X screens: DISPLAY=:N resets every CRTC of both screens;
-# DISPLAY=:N.1 resets screen 1 only.
+# DISPLAY=:N.1 resets screen 1 only. With Xinerama, which turns RandR 1.2
+# off, the reason says what the program needs.
 # Usage: x11_two_screens.sh GAMMA_RESET CRTC_GAMMA
 . "$(dirname "$0")/lib.sh"
 reset=$1 probe=$2
@@ -31,4 +32,12 @@ done <<CASES
 .1|skewed|identity
 .0|identity|skewed
 CASES
+kill "${SERVER_PIDS[-1]}" && wait "${SERVER_PIDS[-1]}" || true
+
+start_xorg_dummy two-screens +xinerama
+run_captured "$reset"
+expect_status 1
+expect_stdout "$PROGRESS"
+expect_error_line "the X display \"$DISPLAY\" has no RandR 1.2 or later, which gamma-reset needs to set gamma"
+echo "ok: Xinerama"
 echo "PASS: every screen, or the one named"
