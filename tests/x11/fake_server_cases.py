@@ -62,11 +62,11 @@ CASES = [
 
 STEPS = ["QueryExtension", "QueryVersion", "resources", "GammaSize", "OutputInfo",
          "SetCrtcGamma", "GetInputFocus"]
-CASES += [(f"closed at set-up", Scenario(stop_at="setup", stop_how="close"), 1,
+CASES += [("closed at set-up", Scenario(stop_at="setup", stop_how="close"), 1,
            'cannot open the X display "{display}"'),
-          (f"cut in the set-up", Scenario(stop_at="setup", stop_how="cut"), 1,
+          ("cut in the set-up", Scenario(stop_at="setup", stop_how="cut"), 1,
            'cannot open the X display "{display}"'),
-          (f"silent at set-up", Scenario(stop_at="setup", stop_how="silent"), 1, SILENT)]
+          ("silent at set-up", Scenario(stop_at="setup", stop_how="silent"), 1, SILENT)]
 for step in STEPS:
     CASES += [(f"closed at {step}", Scenario(stop_at=step, stop_how="close"), 1, LOST),
               (f"silent at {step}", Scenario(stop_at=step, stop_how="silent"), 1, SILENT),
@@ -110,15 +110,15 @@ def run_case(number, case):
     killer.cancel()
     took = time.monotonic() - started
     server.close()
-    child.returncode = os.waitstatus_to_exitcode(wait_status)
+    exit_code = os.waitstatus_to_exitcode(wait_status)
 
     problems = []
-    if child.returncode < 0:
-        problems.append(f"died by signal {-child.returncode}")
-    elif status is not None and child.returncode != status:
-        problems.append(f"status {child.returncode}, expected {status}")
-    elif child.returncode not in (0, 1):
-        problems.append(f"status {child.returncode}")
+    if exit_code < 0:
+        problems.append(f"died by signal {-exit_code}")
+    elif status is not None and exit_code != status:
+        problems.append(f"status {exit_code}, expected {status}")
+    elif exit_code not in (0, 1):
+        problems.append(f"status {exit_code}")
     if took > DEADLINE + 3:
         problems.append(f"took {took:.1f} s")
     if usage.ru_maxrss > 64 * 1024:
@@ -126,7 +126,7 @@ def run_case(number, case):
     if out != PROGRESS:
         problems.append(f"standard output {out!r}")
     lines = err.decode(errors="replace").splitlines()
-    if child.returncode == 0:
+    if exit_code == 0:
         if lines:
             problems.append(f"standard error {lines!r}")
         # Success means every CRTC with a ramp got the exact identity.
@@ -137,7 +137,7 @@ def run_case(number, case):
                 problems.append(f"CRTC {crtc:#x} got no ramp")
             elif got[crtc][0] != size or any(ch != identity(size) for ch in got[crtc][1:]):
                 problems.append(f"CRTC {crtc:#x} ({size} entries) got a wrong ramp")
-    elif child.returncode == 1:
+    elif exit_code == 1:
         prefix = "gamma-reset: could not set the gamma ramp: "
         if len(lines) != 1 or not lines[0].startswith(prefix):
             problems.append(f"standard error {lines!r}")
