@@ -626,6 +626,9 @@ Screen* open_screen()
     if (const int error = xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         set_connect_failure(error, refusal);
+        // Nothing is left to wait for: the clock must not interrupt the
+        // failure line being written.
+        stop_deadline();
         return nullptr;
     }
     watch_connection(xcb_get_file_descriptor(connection));
