@@ -15,6 +15,8 @@ Request read_command_line(int argc, const char* const* argv)
 #endif
     if (!std::strcmp(first, "--version"))
         return Request::version;
+    if (!std::strcmp(first, "--check"))
+        return Request::check;
     return Request::reset;
 }
 

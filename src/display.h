@@ -1,8 +1,12 @@
 #pragma once
 
-// The display the reset talks to, in the program's own words. Each platform
-// has one file behind it: display_windows.cpp (the screen's device context
-// and each display's own), display_x11.cpp (an X connection and RandR).
+// The display a reset or a check talks to, in the program's own words.
+// Each platform has one file behind it: display_windows.cpp (the screen's
+// device context and each display's own), display_x11.cpp (an X
+// connection and RandR).
+
+#include <cstddef>
+#include <cstdint>
 
 #include "gamma_ramp.h"
 
@@ -10,13 +14,30 @@
 struct Screen;
 
 // Opens the whole screen, or gives null when there is no screen to reach
-// (display_failure_reason() then says why).
-Screen* open_screen();
+// (display_failure_reason() then says why). `failure_line_start` is how the
+// caller's failure line begins ("gamma-reset: could not ...: "): should the
+// system never return, a platform that promises a deadline writes that
+// line with its reason itself.
+Screen* open_screen(const char* failure_line_start);
 
 // Loads `ramp` into every monitor of the screen. Also called with a null
 // screen, so that the platform can try what it still can and keep its own
 // reason; true only when every monitor took the ramp.
 bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp);
+
+// One monitor's ramp as read back: `size` entries of each channel, three
+// channels back to back. A monitor without a gamma ramp has size 0.
+struct MonitorRamp {
+    const char* name;  // as people know it, printable ASCII
+    std::size_t size;
+    const std::uint16_t* channels;
+};
+using MonitorReport = void (*)(const MonitorRamp& monitor, void* context);
+
+// Reads the ramp of every monitor that a reset would load, changing
+// nothing, and hands each to `report` in turn; false, before reporting any,
+// when the ramps could not be read. Also called with a null screen.
+bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* context);
 
 void close_screen(Screen* screen);
 

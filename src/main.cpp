@@ -1,6 +1,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "check_command.h"
 #include "command_line.h"
 #include "reset_command.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
     case Request::version:
         std::fputs(version_text(), stdout);
         return 0;
+    case Request::check:
+        return run_gamma_check(stdout, stderr);
     case Request::reset:
         break;
     }

@@ -8,14 +8,16 @@ void resample_channel(const std::uint16_t (&channel)[256], std::uint16_t* out, s
     }
     // Entry k sits at position k * 255 / (size - 1) of the source. Kept as a
     // whole fraction over `span` so that no rounding happens until the end.
-    const std::uint64_t span = size - 1;
-    for (std::size_t k = 0; k < size; ++k) {
-        const std::uint64_t position = k * 255;
-        const std::uint64_t below = position / span;
-        const std::uint64_t weight = position % span;
-        const std::uint64_t low = channel[below];
-        const std::uint64_t high = weight ? channel[below + 1] : low;
-        const std::uint64_t scaled = low * (span - weight) + high * weight;
+    // For sizes up to 65536 every product fits 32 bits (65535 * 65535 plus
+    // half a span), which spares a 32-bit build the 64-bit division helpers.
+    const std::uint32_t span = static_cast<std::uint32_t>(size - 1);
+    for (std::uint32_t k = 0; k < size; ++k) {
+        const std::uint32_t position = k * 255;
+        const std::uint32_t below = position / span;
+        const std::uint32_t weight = position % span;
+        const std::uint32_t low = channel[below];
+        const std::uint32_t high = weight ? channel[below + 1] : low;
+        const std::uint32_t scaled = low * (span - weight) + high * weight;
         out[k] = static_cast<std::uint16_t>((scaled + span / 2) / span);
     }
 }

@@ -7,5 +7,5 @@
 // (drivers report 1024, 4096 and others), by linear interpolation between
 // neighbouring entries, rounded to nearest. The identity stays exact at
 // every size: entry k becomes round(k * 65535 / (size - 1)); a one-entry
-// ramp gets the last entry.
+// ramp gets the last entry. Sizes go up to 65536, as RandR's do.
 void resample_channel(const std::uint16_t (&channel)[256], std::uint16_t* out, std::size_t size);

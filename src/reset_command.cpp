@@ -3,25 +3,36 @@
 #include "display.h"
 #include "gamma_ramp.h"
 
+namespace {
+
+constexpr const char* failure_start = "gamma-reset: could not set the gamma ramp: ";
+
+}  // namespace
+
 int run_gamma_reset(std::FILE* out, std::FILE* err)
 {
     // Output errors are ignored on purpose: a closed or full standard output
     // must not keep the screen from being reset, nor change the status.
+    // Standard output is flushed before each display call, so that a log
+    // that takes both streams reads in order, and a run that the deadline
+    // ends keeps what it had announced.
     std::fputs("Attempting to reset gamma ramp\n", out);
-    Screen* screen = open_screen();
+    std::fflush(out);
+    Screen* screen = open_screen(failure_start);
 
     std::fputs("Calculating...\n", out);
     GammaRamp ramp;
     build_linear_ramp(ramp);
 
     std::fputs("Setting...\n", out);
+    std::fflush(out);
     // Asked even without a screen: the platform may still reach monitors,
     // and otherwise keeps the reason the screen could not be opened.
     const bool loaded = load_ramp_on_every_monitor(screen, ramp);
     if (!loaded) {
         // Written piece by piece: printf would bring a formatter of its own
         // into the Windows exe and triple its size.
-        std::fputs("gamma-reset: could not set the gamma ramp: ", err);
+        std::fputs(failure_start, err);
         std::fputs(display_failure_reason(), err);
         std::fputs("\n", err);
     }

@@ -5,10 +5,21 @@
 // is up the connection's socket is shut down instead: every wait then ends
 // at once, as on a lost connection, and deadline_passed() tells the two
 // apart.
+//
+// libxcb can also wait on its own lock, which no socket wakes (it trusts
+// what a server says in places). So the deadline is a promise kept by the
+// clock itself: if the run is still going a second after the deadline,
+// the signal handler writes the failure line it was given and ends the
+// process with status 1.
+
+// Every wait on the X server, the set-up included, ends by then.
+constexpr unsigned answer_seconds = 5;
 
 // Starts the clock; the socket of the connection about to be opened will be
 // the lowest free descriptor, which is watched until watch_connection.
-void start_deadline(unsigned seconds);
+// `last_words` (copied, cut at 511 bytes) is what goes to standard error if
+// the clock must end the run.
+void start_deadline(unsigned seconds, const char* last_words);
 
 // The connection's socket, once it is known.
 void watch_connection(int fd);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include <xcb/xcb.h>
 
@@ -13,3 +14,7 @@ int list_root_windows(const xcb_setup_t* setup, std::size_t setup_bytes, xcb_win
 
 // The set-up's length in bytes, as libxcb holds it.
 std::size_t setup_length(const xcb_setup_t* setup);
+
+// Every X server takes requests of this many four-byte units, the
+// protocol says; a set-up that claims less is not to be believed.
+constexpr std::uint16_t minimum_request_length = 4096;

@@ -17,7 +17,7 @@ void mark(const char* call)
 
 }  // namespace
 
-Screen* open_screen()
+Screen* open_screen(const char*)
 {
     mark("[open]");
     return recording.has_screen ? &screen : nullptr;
@@ -30,6 +30,16 @@ bool load_ramp_on_every_monitor(Screen* loaded_screen, const GammaRamp& ramp)
     recording.loaded_without_screen = loaded_screen == nullptr;
     recording.received = ramp;
     return recording.takes_ramp;
+}
+
+bool read_ramp_of_every_monitor(Screen* read_screen, MonitorReport report, void* context)
+{
+    mark("[read]");
+    if (!read_screen || !recording.takes_ramp)
+        return false;
+    for (const MonitorRamp& monitor : recording.monitors)
+        report(monitor, context);
+    return true;
 }
 
 void close_screen(Screen* closed)

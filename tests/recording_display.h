@@ -6,11 +6,16 @@
 
 #include <cstdio>
 
+#include <vector>
+
+#include "display.h"
 #include "gamma_ramp.h"
 
 struct RecordingDisplay {
     bool has_screen = true;      // whether open_screen gives a screen
-    bool takes_ramp = true;      // what load_ramp_on_every_monitor answers
+    bool takes_ramp = true;      // what load_ramp_on_every_monitor answers,
+                                 // and whether ramps can be read
+    std::vector<MonitorRamp> monitors;  // what a read reports
     std::FILE* log = nullptr;    // where calls are marked, as "[open]"
     GammaRamp received{};        // the table the load was handed
     int loads = 0;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The success path runs clean under memcheck: no errors, no definite leaks.
+# A reset and a check of every ramp run clean under memcheck: no errors,
+# no definite leaks.
 # Usage: x11_valgrind.sh GAMMA_RESET CRTC_GAMMA
 . "$(dirname "$0")/lib.sh"
 reset=$1 probe=$2
@@ -12,4 +13,9 @@ expect_status 0
 expect_stdout "$PROGRESS"
 expect_no_stderr
 "$probe" check >/dev/null || fail "ramp not reset under valgrind"
+run_captured valgrind --quiet --error-exitcode=99 --leak-check=full \
+    --errors-for-leak-kinds=definite "$reset" --check
+expect_status 0
+expect_no_stderr
+[ "$(grep -c 'exact identity$' "$OUT")" -eq 16 ] || fail "the check under valgrind"
 echo "PASS: clean under valgrind"

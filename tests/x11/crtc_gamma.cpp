@@ -3,8 +3,11 @@
 // independently of the program under test.
 //
 //   crtc-gamma skew    load a different non-identity curve into each CRTC
+//   crtc-gamma near    load entries k * 256 (scaled to the size) into each
+//                      CRTC: within one 8-bit step of the identity
 //   crtc-gamma check   exit 0 only if every CRTC holds the exact identity
 //   crtc-gamma show    a few entries per channel of each CRTC
+//   crtc-gamma dump    every entry of every CRTC, one CRTC a line
 
 #include <cmath>
 #include <cstdint>
@@ -66,7 +69,7 @@ std::uint16_t identity_entry(std::size_t k, std::size_t size)
     return static_cast<std::uint16_t>((k * 65535 + (size - 1) / 2) / (size - 1));
 }
 
-void skew(xcb_connection_t* connection, const std::vector<Crtc>& crtcs)
+void skew(xcb_connection_t* connection, const std::vector<Crtc>& crtcs, bool near)
 {
     for (std::size_t c = 0; c < crtcs.size(); ++c) {
         const std::size_t size = crtcs[c].size;
@@ -76,8 +79,10 @@ void skew(xcb_connection_t* connection, const std::vector<Crtc>& crtcs)
             const double exponent = 1.6 + 0.25 * static_cast<double>(c) + 0.2 * channel;
             for (std::size_t k = 0; k < size; ++k) {
                 const double x = size == 1 ? 1.0 : double(k) / double(size - 1);
+                const std::uint16_t level = identity_entry(k, size);
                 channels[channel * size + k] =
-                    static_cast<std::uint16_t>(std::pow(x, exponent) * (50000 - 4000 * channel));
+                    near ? static_cast<std::uint16_t>(level - level / 257)
+                         : static_cast<std::uint16_t>(std::pow(x, exponent) * (50000 - 4000 * channel));
             }
         }
         auto* error = xcb_request_check(
@@ -86,6 +91,23 @@ void skew(xcb_connection_t* connection, const std::vector<Crtc>& crtcs)
                                                          &channels[2 * size]));
         if (error)
             fail("the X server refused a skewed ramp");
+    }
+}
+
+void dump(xcb_connection_t* connection, const std::vector<Crtc>& crtcs)
+{
+    for (const Crtc& crtc : crtcs) {
+        auto* reply = xcb_randr_get_crtc_gamma_reply(
+            connection, xcb_randr_get_crtc_gamma(connection, crtc.id), nullptr);
+        if (!reply)
+            fail("cannot read a CRTC's gamma ramp");
+        std::printf("0x%x", crtc.id);
+        for (const auto* channel : {xcb_randr_get_crtc_gamma_red(reply), xcb_randr_get_crtc_gamma_green(reply),
+                                    xcb_randr_get_crtc_gamma_blue(reply)})
+            for (std::size_t k = 0; k < crtc.size; ++k)
+                std::printf(" %u", channel[k]);
+        std::printf("\n");
+        free(reply);
     }
 }
 
@@ -133,16 +155,21 @@ int check_or_show(xcb_connection_t* connection, const std::vector<Crtc>& crtcs, 
 int main(int argc, char** argv)
 {
     const char* command = argc == 2 ? argv[1] : "";
-    if (std::strcmp(command, "skew") && std::strcmp(command, "check") && std::strcmp(command, "show"))
-        fail("usage: crtc-gamma skew|check|show");
+    const bool known = !std::strcmp(command, "skew") || !std::strcmp(command, "near") ||
+                       !std::strcmp(command, "check") || !std::strcmp(command, "show") ||
+                       !std::strcmp(command, "dump");
+    if (!known)
+        fail("usage: crtc-gamma skew|near|check|show|dump");
     int screen_number = 0;
     xcb_connection_t* connection = xcb_connect(nullptr, &screen_number);
     if (xcb_connection_has_error(connection))
         fail("cannot open the X display");
     const auto crtcs = crtcs_with_gamma(connection, screen_number);
     int status = 0;
-    if (!std::strcmp(command, "skew"))
-        skew(connection, crtcs);
+    if (!std::strcmp(command, "skew") || !std::strcmp(command, "near"))
+        skew(connection, crtcs, !std::strcmp(command, "near"));
+    else if (!std::strcmp(command, "dump"))
+        dump(connection, crtcs);
     else
         status = check_or_show(connection, crtcs, !std::strcmp(command, "show")) ? 1 : 0;
     xcb_disconnect(connection);

@@ -2,7 +2,8 @@
 once, and checks what no real server can show: odd and mixed gamma sizes
 get the exact identity, and every lie, cut, silence or flood ends in one
 line and status 1 within the deadline, never in a crash, a hang or a false
-success.
+success. The same for `gamma-reset --check`, which must read every ramp
+exactly, never set one, and end lies in one line and status 2.
 
     fake_server_cases.py GAMMA_RESET
 """
@@ -16,7 +17,7 @@ import time
 from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fake_x_server import FakeXServer, Scenario  # noqa: E402
+from fake_x_server import FakeXServer, Scenario, identity  # noqa: E402
 
 PROGRESS = b"Attempting to reset gamma ramp\nCalculating...\nSetting...\n"
 DEADLINE = 5
@@ -25,6 +26,8 @@ SILENT = 'the X display "{display}" did not answer within 5 seconds'
 MALFORMED = 'the X server of "{display}" sent a malformed reply'
 SETUP_LIE = 'the X server of "{display}" sent a malformed connection set-up'
 NO_RANDR = 'the X display "{display}" has no RandR 1.2 or later'
+UNTRUSTED = ('the X display "{display}" hides RandR from this untrusted connection (as ssh -X '
+             'makes): use ssh -Y or a trusted X authority')
 
 # (name, scenario, expected status: 0, 1 or None for either, error text)
 CASES = [
@@ -35,6 +38,7 @@ CASES = [
     ("output name longer than its reply", Scenario(output_name_lie=200), 0, None),
     ("output reply shorter than its fields", Scenario(short_output_info=True), 0, None),
     ("no RandR", Scenario(randr=None), 1, NO_RANDR),
+    ("an untrusted connection", Scenario(untrusted=True), 1, UNTRUSTED),
     ("RandR 0.9", Scenario(randr=(0, 9)), 1, NO_RANDR),
     ("RandR 1.1", Scenario(randr=(1, 1)), 1, NO_RANDR),
     ("a refused set", Scenario(gamma_sizes=[256, 256, 256], refuse_set_at=1), 1,
@@ -54,11 +58,20 @@ CASES = [
     ("refused set-up with terminal escapes",
      Scenario(refuse_setup=b"No \x1b[31mway\x1b]0;owned\x07 here\n"), 1,
      'the X display "{display}" refused the connection: No ?[31mway?]0;owned? here'),
-    ("tiny maximum request, no BIG-REQUESTS",
-     Scenario(max_request_words=64, big_requests=False), 1,
-     "is larger than the X server takes in one request"),
-    ("tiny maximum request, BIG-REQUESTS", Scenario(max_request_words=64), 0, None),
+    ("the least maximum request, no BIG-REQUESTS",
+     Scenario(gamma_sizes=[256, 4096], max_request_words=4096, big_requests=False), 1,
+     "the gamma ramp of CRTC 0x41 (4096 entries) is larger than the X server takes in one request"),
+    ("the least maximum request, BIG-REQUESTS",
+     Scenario(gamma_sizes=[256, 4096], max_request_words=4096), 0, None),
+    ("a refused set of a named CRTC", Scenario(gamma_sizes=[256, 256], refuse_set_at=0), 1,
+     "the X server refused the gamma ramp for DUMMY0 (CRTC 0x40, X error 2)"),
 ]
+# Below the protocol's minimum request length libxcb would wait on itself
+# for ever inside the first request.
+for words in range(4):
+    for big in (False, True):
+        CASES.append((f"maximum request {words}{' with BIG-REQUESTS' if big else ''}",
+                      Scenario(max_request_words=words, big_requests=big), 1, SETUP_LIE))
 
 STEPS = ["QueryExtension", "QueryVersion", "resources", "GammaSize", "OutputInfo",
          "SetCrtcGamma", "GetInputFocus"]
@@ -80,19 +93,45 @@ for step in STEPS:
               (f"repeated reply at {step}", Scenario(stop_at=step, stop_how="repeat"), None, None)]
 
 
-def identity(size):
-    if size == 1:
-        return (65535,)
-    return tuple((k * 65535 * 2 + (size - 1)) // (2 * (size - 1)) for k in range(size))
+# A refused set with standard error closed: the failure line must not
+# reach the X connection, which the server would read as requests.
+CASES.append(("a refused set, standard error closed",
+              Scenario(gamma_sizes=[256, 256], refuse_set_at=1, stderr_closed=True), 1, None))
+
+# --check: (name, scenario, status, the lines expected on standard output
+# or the reason on standard error).
+CHECK_CASES = [
+    ("check: identity", Scenario(gamma_sizes=[256, 0, 1024]), 0,
+     ["DUMMY0 (CRTC 0x40): 256 entries, exact identity",
+      "CRTC 0x42 (off): 1024 entries, exact identity"]),
+    ("check: odd sizes", Scenario(gamma_sizes=[1, 2, 3, 255, 257, 4096]), 0,
+     ["DUMMY0 (CRTC 0x40): 1 entries, exact identity",
+      "CRTC 0x45 (off): 4096 entries, exact identity"]),
+    ("check: near", Scenario(gamma_sizes=[256, 1024], held_ramps="near"), 1,
+     ["DUMMY0 (CRTC 0x40): 256 entries, near the identity (off by at most 255)",
+      "CRTC 0x41 (off): 1024 entries, near the identity (off by at most 255)"]),
+    ("check: warm", Scenario(gamma_sizes=[256], held_ramps="warm"), 1,
+     ["DUMMY0 (CRTC 0x40): 256 entries, not the identity: brightness red 100%, green 80%, "
+      "blue 60%; top red 100%, green 80%, blue 60%"]),
+    ("check: size lie", Scenario(gamma_reply_lie="size"), 2, MALFORMED),
+    ("check: short reply", Scenario(gamma_reply_lie="short"), 2, MALFORMED),
+    ("check: long reply", Scenario(gamma_sizes=[3], gamma_reply_lie="long"), 2, MALFORMED),
+    ("check: cut reply", Scenario(stop_at="GetCrtcGamma", stop_how="cut"), 2, LOST),
+    ("check: silent", Scenario(stop_at="GetCrtcGamma", stop_how="silent"), 2, SILENT),
+    ("check: huge reply", Scenario(stop_at="GetCrtcGamma", stop_how="huge"), 2, None),
+    ("check: untrusted", Scenario(untrusted=True), 2, UNTRUSTED),
+    ("check: Xwayland", Scenario(output_name=b"XWAYLAND0"), 2, 'the X display "{display}" is Xwayland'),
+]
 
 
-def run_case(number, case):
-    name, scenario, status, text = case
+def run_program(number, scenario, arguments):
+    """Runs the program against a fake server of its own; gives the server,
+    the exit code, both outputs and the problems with how it ran."""
     display = f":{number}"
     try:
         server = FakeXServer(f"\0/tmp/.X11-unix/X{number}", scenario)
     except OSError as failure:
-        return name, [f"cannot listen as {display}: {failure}"]
+        return None, -1, b"", [], [f"cannot listen as {display}: {failure}"]
     environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "XAUTHORITY")}
     # The sanitizers' own exit codes tell their reports from a status of 1;
     # AddressSanitizer's quarantine of freed memory is kept small, so that
@@ -101,11 +140,14 @@ def run_case(number, case):
                        ASAN_OPTIONS="detect_leaks=1:exitcode=86:quarantine_size_mb=16",
                        UBSAN_OPTIONS="halt_on_error=1:exitcode=87:print_stacktrace=1")
     started = time.monotonic()
-    child = subprocess.Popen([GAMMA_RESET], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, env=environment)
+    closed = scenario.stderr_closed
+    child = subprocess.Popen([GAMMA_RESET] + arguments, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL if closed else subprocess.PIPE, env=environment,
+                             preexec_fn=(lambda: os.close(2)) if closed else None)
     killer = threading.Timer(3 * DEADLINE, child.kill)
     killer.start()
-    out, err = child.stdout.read(), child.stderr.read()
+    out, err = child.stdout.read(), b"" if closed else child.stderr.read()
     _, wait_status, usage = os.wait4(child.pid, 0)
     killer.cancel()
     took = time.monotonic() - started
@@ -115,17 +157,31 @@ def run_case(number, case):
     problems = []
     if exit_code < 0:
         problems.append(f"died by signal {-exit_code}")
-    elif status is not None and exit_code != status:
-        problems.append(f"status {exit_code}, expected {status}")
-    elif exit_code not in (0, 1):
-        problems.append(f"status {exit_code}")
-    if took > DEADLINE + 3:
+    if took > DEADLINE + 2:
         problems.append(f"took {took:.1f} s")
     if usage.ru_maxrss > 64 * 1024:
         problems.append(f"grew to {usage.ru_maxrss // 1024} MiB")
+    if any(request.startswith("unknown") for request in server.requests):
+        problems.append("the server was sent what is no request of the program's")
+    return server, exit_code, out, err.decode(errors="replace").splitlines(), problems
+
+
+def finish(problems, server):
+    if problems and server:
+        problems.append("server saw: " + ", ".join(server.requests[:12]))
+    return problems
+
+
+def run_case(number, case):
+    name, scenario, status, text = case
+    display = f":{number}"
+    server, exit_code, out, lines, problems = run_program(number, scenario, [])
+    if exit_code >= 0 and status is not None and exit_code != status:
+        problems.append(f"status {exit_code}, expected {status}")
+    elif exit_code not in (0, 1):
+        problems.append(f"status {exit_code}")
     if out != PROGRESS:
         problems.append(f"standard output {out!r}")
-    lines = err.decode(errors="replace").splitlines()
     if exit_code == 0:
         if lines:
             problems.append(f"standard error {lines!r}")
@@ -137,7 +193,7 @@ def run_case(number, case):
                 problems.append(f"CRTC {crtc:#x} got no ramp")
             elif got[crtc][0] != size or any(ch != identity(size) for ch in got[crtc][1:]):
                 problems.append(f"CRTC {crtc:#x} ({size} entries) got a wrong ramp")
-    elif exit_code == 1:
+    elif exit_code == 1 and not scenario.stderr_closed:
         prefix = "gamma-reset: could not set the gamma ramp: "
         if len(lines) != 1 or not lines[0].startswith(prefix):
             problems.append(f"standard error {lines!r}")
@@ -145,17 +201,44 @@ def run_case(number, case):
             problems.append(f"reason {lines[0][len(prefix):]!r}")
         if "malformed" in (text or "") and server.ramps:
             problems.append("sent ramps after a malformed reply")
-    if problems:
-        problems.append("server saw: " + ", ".join(server.requests[:12]))
-    return name, problems
+    return name, finish(problems, server)
+
+
+def run_check_case(number, case):
+    name, scenario, status, expected = case
+    display = f":{number}"
+    server, exit_code, out, lines, problems = run_program(number, scenario, ["--check"])
+    if exit_code != status:
+        problems.append(f"status {exit_code}, expected {status}")
+    if any(request.startswith("SetCrtcGamma") for request in server.requests):
+        problems.append("a check set a ramp")
+    shown = out.decode(errors="replace").splitlines()
+    if status == 2:
+        prefix = "gamma-reset: could not read the gamma ramps: "
+        if shown:
+            problems.append(f"standard output {shown!r}")
+        if len(lines) != 1 or not lines[0].startswith(prefix):
+            problems.append(f"standard error {lines!r}")
+        elif expected and expected.format(display=display) not in lines[0]:
+            problems.append(f"reason {lines[0][len(prefix):]!r}")
+    else:
+        if lines:
+            problems.append(f"standard error {lines!r}")
+        if len(shown) != sum(1 for size in scenario.gamma_sizes if size):
+            problems.append(f"{len(shown)} lines for {len(scenario.gamma_sizes)} CRTCs")
+        for line in expected:
+            if line not in shown:
+                problems.append(f"no line {line!r} in {shown!r}")
+    return name, finish(problems, server)
 
 
 def main():
     global GAMMA_RESET
     GAMMA_RESET = sys.argv[1]
-    first = 4200 + (os.getpid() % 200) * 20
-    with ThreadPoolExecutor(max_workers=len(CASES)) as pool:
-        results = list(pool.map(lambda item: run_case(first + item[0], item[1]), enumerate(CASES)))
+    first = 4200 + (os.getpid() % 200) * 100
+    runs = [(run_case, case) for case in CASES] + [(run_check_case, case) for case in CHECK_CASES]
+    with ThreadPoolExecutor(max_workers=len(runs)) as pool:
+        results = list(pool.map(lambda item: item[1][0](first + item[0], item[1][1]), enumerate(runs)))
     failed = 0
     for name, problems in results:
         print(("FAIL: " if problems else "ok: ") + name + ("" if not problems else ": " + "; ".join(problems)))

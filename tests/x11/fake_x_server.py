@@ -1,9 +1,10 @@
 """A scriptable fake X server: test fixture for what no real server does.
 
 It speaks just enough of the X protocol (little-endian clients only) for a
-RandR gamma tool: the connection set-up, QueryExtension, GetInputFocus,
-BIG-REQUESTS, and RandR's QueryVersion, GetScreenResources(Current),
-GetOutputInfo, GetCrtcGammaSize and SetCrtcGamma. A Scenario says how it
+RandR gamma tool: the connection set-up, QueryExtension, ListExtensions,
+GetInputFocus, BIG-REQUESTS, and RandR's QueryVersion,
+GetScreenResources(Current), GetOutputInfo, GetCrtcGammaSize, GetCrtcGamma
+and SetCrtcGamma. A Scenario says how it
 answers, where it lies, and where it stops; it records every ramp it is
 sent, read as the server reads it: three channels back to back.
 """
@@ -17,6 +18,7 @@ import time
 RANDR_OPCODE = 140
 BIGREQ_OPCODE = 141
 QUERY_EXTENSION = 98
+LIST_EXTENSIONS = 99
 GET_INPUT_FOCUS = 43
 
 # RandR minor opcodes
@@ -24,6 +26,7 @@ QUERY_VERSION = 0
 GET_SCREEN_RESOURCES = 8
 GET_OUTPUT_INFO = 9
 GET_CRTC_GAMMA_SIZE = 22
+GET_CRTC_GAMMA = 23
 SET_CRTC_GAMMA = 24
 GET_SCREEN_RESOURCES_CURRENT = 25
 
@@ -35,6 +38,7 @@ BAD_RANDR_CRTC = 148  # first RandR error (146) + 2
 class Scenario:
     gamma_sizes: list = dataclasses.field(default_factory=lambda: [256])
     randr: tuple = (1, 6)           # None: no RandR extension
+    untrusted: bool = False         # shows the connection only two extensions
     output_name: bytes = b"DUMMY0"
     screens: int = 1                # real screens in the set-up
     refuse_setup: bytes = None      # the reason of a refused set-up
@@ -47,8 +51,16 @@ class Scenario:
     short_output_info: bool = False # an output reply shorter than its fields
     size_error_at: int = None       # which CRTC's gamma size is an error
     refuse_set_at: int = None       # which CRTC's set gets BadValue
+    # The ramps the CRTCs hold until they are set: "identity", "near"
+    # (entries k * 256, as other tools leave a "reset" screen) or "warm"
+    # (green and blue dimmed).
+    held_ramps: str = "identity"
+    # How a GetCrtcGamma reply lies: "size" (a size that is not the CRTC's),
+    # "short" or "long" (a length that disagrees with the size).
+    gamma_reply_lie: str = None
+    stderr_closed: bool = False     # the program is started with descriptor 2 closed
     # Where it stops: a step name ("setup", "QueryExtension", "QueryVersion",
-    # "resources", "GammaSize", "OutputInfo", "SetCrtcGamma",
+    # "resources", "GammaSize", "OutputInfo", "SetCrtcGamma", "GetCrtcGamma",
     # "GetInputFocus") and what it does there: "close" (before answering),
     # "cut" (half an answer, then close), "silent", "flood" (endless
     # events), "huge" (a reply header claiming gigabytes), "stray" (a
@@ -60,6 +72,26 @@ class Scenario:
 
 def pad(data):
     return data + b"\0" * (-len(data) % 4)
+
+
+def identity(size):
+    """The identity ramp of `size` entries, rounded to nearest."""
+    if size == 1:
+        return (65535,)
+    return tuple((k * 65535 * 2 + (size - 1)) // (2 * (size - 1)) for k in range(size))
+
+
+def held_ramp(kind, size):
+    """Three channels of a ramp the server holds before any set."""
+    level = identity(size)
+    if kind == "identity":
+        return (level, level, level)
+    if kind == "near":
+        near = tuple(max(0, v - v // 257) for v in level)
+        return (near, near, near)
+    if kind == "warm":
+        return (level, tuple(v * 8 // 10 for v in level), tuple(v * 6 // 10 for v in level))
+    raise ValueError(kind)
 
 
 def reply(sequence, data_byte=0, body=b""):
@@ -78,6 +110,7 @@ class FakeXServer:
         self.address = address
         self.scenario = scenario
         self.ramps = []          # (crtc, size, red, green, blue) as received
+        self.held = {}           # crtc: (red, green, blue) as last set
         self.requests = []       # names of the requests seen, in order
         self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         self.listener.bind(address)
@@ -87,11 +120,14 @@ class FakeXServer:
         self.thread.start()
 
     def close(self):
+        """Stops listening, and lets the conversation read what the client
+        sent before it went."""
         self.done.set()
         try:
             self.listener.close()
         except OSError:
             pass
+        self.thread.join(timeout=2)
 
     # ---- plumbing
 
@@ -183,6 +219,11 @@ class FakeXServer:
         big_requests = False
         while True:
             opcode, data_byte, length = struct.unpack("<BBH", self._read(4))
+            known = (QUERY_EXTENSION, LIST_EXTENSIONS, GET_INPUT_FOCUS, BIGREQ_OPCODE, RANDR_OPCODE)
+            if opcode not in known:
+                # Noted before its body is read: bytes that are no request
+                # of the client's may never make a whole one.
+                self.requests.append(f"unknown {opcode}")
             if length == 0 and big_requests:
                 (length,) = struct.unpack("<I", self._read(4))
                 body = self._read(length * 4 - 8)
@@ -193,13 +234,20 @@ class FakeXServer:
                 (name_len,) = struct.unpack("<H2x", body[:4])
                 name = body[4 : 4 + name_len]
                 self.requests.append("QueryExtension " + name.decode())
-                if name == b"RANDR" and s.randr:
+                if name == b"RANDR" and s.randr and not s.untrusted:
                     present = struct.pack("<BBBB", 1, RANDR_OPCODE, 89, 146)
                 elif name == b"BIG-REQUESTS" and s.big_requests:
                     present = struct.pack("<BBBB", 1, BIGREQ_OPCODE, 0, 0)
                 else:
                     present = struct.pack("<BBBB", 0, 0, 0, 0)
                 self._answer("QueryExtension", sequence, reply(sequence, 0, present))
+            elif opcode == LIST_EXTENSIONS:
+                self.requests.append("ListExtensions")
+                names = [b"BIG-REQUESTS", b"XC-MISC"]
+                if not s.untrusted:
+                    names += [b"MIT-SHM", b"XKEYBOARD"] + ([b"RANDR"] if s.randr else [])
+                listed = b"".join(bytes([len(n)]) + n for n in names)
+                self._send(reply(sequence, len(names), b"\0" * 24 + listed))
             elif opcode == GET_INPUT_FOCUS:
                 self.requests.append("GetInputFocus")
                 self._answer("GetInputFocus", sequence, reply(sequence, 1, struct.pack("<I", 1)))
@@ -210,7 +258,6 @@ class FakeXServer:
             elif opcode == RANDR_OPCODE and s.randr:
                 self._randr(data_byte, body, sequence)
             else:
-                self.requests.append(f"unknown {opcode}")
                 self._send(error(sequence, BAD_REQUEST, 0, data_byte, opcode))
 
     def _setup(self):
@@ -275,6 +322,22 @@ class FakeXServer:
             else:
                 answer = reply(sequence, 0, struct.pack("<H", s.gamma_sizes[index]))
             self._answer("GammaSize", sequence, answer)
+        elif minor == GET_CRTC_GAMMA:
+            (crtc,) = struct.unpack("<I", body[:4])
+            self.requests.append(f"GetCrtcGamma {crtc:#x}")
+            if crtc not in self._crtc_ids():
+                self._answer("GetCrtcGamma", sequence, error(sequence, BAD_RANDR_CRTC, crtc, minor, RANDR_OPCODE))
+                return
+            size = s.gamma_sizes[self._crtc_ids().index(crtc)]
+            red, green, blue = self.held.get(crtc) or held_ramp(s.held_ramps, size)
+            data = struct.pack(f"<{3 * size}H", *red, *green, *blue)
+            answer = reply(sequence, 0, struct.pack("<H22x", size + (s.gamma_reply_lie == "size")) + data)
+            length = len(answer) // 4 - 8
+            if s.gamma_reply_lie == "short" and length:
+                answer = answer[:4] + struct.pack("<I", length - 1) + answer[8:-4]
+            elif s.gamma_reply_lie == "long":
+                answer = answer[:4] + struct.pack("<I", length + 1) + answer[8:] + b"\0" * 4
+            self._answer("GetCrtcGamma", sequence, answer)
         elif minor == SET_CRTC_GAMMA:
             crtc, size = struct.unpack("<IH2x", body[:8])
             self.requests.append(f"SetCrtcGamma {crtc:#x}")
@@ -284,6 +347,7 @@ class FakeXServer:
                 return
             channels = struct.unpack(f"<{3 * size}H", data[: 6 * size])
             self.ramps.append((crtc, size, channels[:size], channels[size : 2 * size], channels[2 * size :]))
+            self.held[crtc] = self.ramps[-1][2:]
             index = self._crtc_ids().index(crtc) if crtc in self._crtc_ids() else None
             if index is not None and index == s.refuse_set_at:
                 self._send(error(sequence, BAD_VALUE, size, minor, RANDR_OPCODE))

@@ -1,0 +1,27 @@
+#pragma once
+
+// Why the X11 layer's last call failed: one text, set where the failure is
+// found and read by display_failure_reason(). The display's name, as the
+// texts quote it, lives here too.
+
+#include <cstddef>
+
+#include <xcb/xcb.h>
+
+void set_failure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+const char* failure_text();
+
+// DISPLAY as shown in the texts: cut short, control characters masked.
+void set_shown_display(const char* name);
+const char* shown_display();
+
+// That the display did not answer in time, in `out` of `room` bytes.
+void write_deadline_reason(char* out, std::size_t room);
+
+// A wait that ended: at the deadline, or because the server went.
+void set_connection_failure();
+
+// Whether the connection has failed; if so, the reason is set.
+bool connection_failed(xcb_connection_t* connection);
+
+void set_malformed_failure();

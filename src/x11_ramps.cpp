@@ -1,0 +1,202 @@
+#include "x11_ramps.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <sys/uio.h>
+#include <xcb/randr.h>
+#include <xcb/xcbext.h>
+
+#include "ramp_resample.h"
+#include "x11_failure.h"
+#include "x11_wait.h"
+
+namespace {
+
+// The identity fitted to each ramp size in use, three channels back to
+// back; the 256-entry table is the GammaRamp itself.
+struct FittedRamps {
+    int count = 0;
+    Owned<std::uint16_t> sizes;
+    Owned<std::uint16_t*> tables;
+    ~FittedRamps()
+    {
+        for (int i = 0; i < count; ++i)
+            std::free(tables.get()[i]);
+    }
+};
+
+const std::uint16_t* fitted_ramp(FittedRamps& fitted, const GammaRamp& ramp, std::uint16_t size)
+{
+    if (size == 256)
+        return ramp.red;
+    for (int i = 0; i < fitted.count; ++i)
+        if (fitted.sizes.get()[i] == size)
+            return fitted.tables.get()[i];
+    auto* table = static_cast<std::uint16_t*>(std::malloc(3 * sizeof(std::uint16_t) * size));
+    if (!table)
+        return nullptr;
+    resample_channel(ramp.red, table, size);
+    resample_channel(ramp.green, table + size, size);
+    resample_channel(ramp.blue, table + 2 * size, size);
+    fitted.sizes.get()[fitted.count] = size;
+    fitted.tables.get()[fitted.count++] = table;
+    return table;
+}
+
+// SetCrtcGamma with the three channels back to back, as the server reads
+// them. libxcb's own encoder pads each channel to four bytes, which for an
+// odd size would shift green and blue. Sent unchecked: refusals come back
+// as errors in the event queue, matched by sequence number.
+unsigned send_crtc_gamma(xcb_connection_t* connection, xcb_randr_crtc_t crtc, std::uint16_t size,
+                         const std::uint16_t* channels)
+{
+    xcb_randr_set_crtc_gamma_request_t header{};
+    header.crtc = crtc;
+    header.size = size;
+    const std::size_t data_bytes = 6 * std::size_t{size};
+    iovec parts[5];  // libxcb may use the two before those it is handed
+    parts[2] = {&header, sizeof header};
+    parts[3] = {const_cast<std::uint16_t*>(channels), data_bytes};
+    parts[4] = {nullptr, -data_bytes & 3};  // libxcb fills in the padding
+    const xcb_protocol_request_t request = {3, &xcb_randr_id, XCB_RANDR_SET_CRTC_GAMMA, 1};
+    return xcb_send_request(connection, 0, parts + 2, &request);
+}
+
+// Past the set-up's limit libxcb would need BIG-REQUESTS, which costs a
+// round trip to ask about; only a huge ramp goes there.
+bool fits_one_request(xcb_connection_t* connection, std::uint16_t size)
+{
+    const std::size_t plain_limit = 4 * std::size_t{xcb_get_setup(connection)->maximum_request_length};
+    const std::size_t request_bytes = 12 + ((6 * std::size_t{size} + 3) & ~std::size_t{3});
+    return request_bytes <= plain_limit ||
+           request_bytes <= 4 * std::size_t{xcb_get_maximum_request_length(connection)};
+}
+
+// Sends the fitted identity to every CRTC with a ramp; gives how many, with
+// their CRTCs' indexes and their requests' numbers, or -1.
+int send_ramps(xcb_connection_t* connection, const Crtcs& crtcs, const GammaRamp& ramp,
+               int* sent_crtcs, unsigned* sequences)
+{
+    FittedRamps fitted;
+    fitted.sizes = allocate<std::uint16_t>(crtcs.count);
+    fitted.tables = allocate<std::uint16_t*>(crtcs.count);
+    if (!fitted.sizes || !fitted.tables) {
+        set_failure("out of memory");
+        return -1;
+    }
+    int count = 0;
+    for (int i = 0; i < crtcs.count && count >= 0; ++i) {
+        const std::uint16_t size = crtcs.sizes.get()[i];
+        if (size == 0)
+            continue;
+        const std::uint16_t* table = fitted_ramp(fitted, ramp, size);
+        char crtc[96];
+        if (!table) {
+            set_failure("out of memory");
+            count = -1;
+        } else if (!fits_one_request(connection, size)) {
+            describe_crtc(crtcs, i, crtc, sizeof crtc);
+            set_failure("the gamma ramp of %s (%u entries) is larger than the X server takes in "
+                        "one request", crtc, unsigned{size});
+            count = -1;
+        } else {
+            sent_crtcs[count] = i;
+            sequences[count++] = send_crtc_gamma(connection, crtcs.ids.get()[i], size, table);
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+bool load_and_confirm_ramps(xcb_connection_t* connection, const Crtcs& crtcs, const GammaRamp& ramp)
+{
+    auto sent_crtcs = allocate<int>(crtcs.count);
+    auto sequences = allocate<unsigned>(crtcs.count);
+    if (!sent_crtcs || !sequences) {
+        set_failure("out of memory");
+        return false;
+    }
+    const int count = send_ramps(connection, crtcs, ramp, sent_crtcs.get(), sequences.get());
+    if (count < 0)
+        return false;
+    // One request answered after all the sets: by then the server has sent
+    // an error for every set it refused.
+    ErrorWatch watch{sequences.get(), count};
+    const auto synced = wait_for_reply<xcb_get_input_focus_reply_t>(
+        connection, xcb_get_input_focus(connection).sequence, nullptr, &watch);
+    drop_queued_events(connection, &watch);
+    if (watch.refused >= 0) {
+        const int i = sent_crtcs.get()[watch.refused];
+        char crtc[96];
+        if (crtcs.names.get()[i].text[0])
+            std::snprintf(crtc, sizeof crtc, "%s (CRTC 0x%x, X error %u)", crtcs.names.get()[i].text,
+                          crtcs.ids.get()[i], watch.error_code);
+        else
+            std::snprintf(crtc, sizeof crtc, "CRTC 0x%x (X error %u)", crtcs.ids.get()[i],
+                          watch.error_code);
+        set_failure("the X server refused the gamma ramp for %s", crtc);
+        return false;
+    }
+    if (connection_failed(connection))
+        return false;
+    if (!synced) {
+        set_malformed_failure();
+        return false;
+    }
+    return true;
+}
+
+ReadRamps::~ReadRamps()
+{
+    for (int i = 0; i < count; ++i)
+        std::free(replies.get()[i]);
+}
+
+const std::uint16_t* ReadRamps::channels(int i) const
+{
+    xcb_randr_get_crtc_gamma_reply_t* reply = replies.get()[i];
+    return reply ? reinterpret_cast<const std::uint16_t*>(reply + 1) : nullptr;
+}
+
+bool read_ramps(xcb_connection_t* connection, const Crtcs& crtcs, ReadRamps& read)
+{
+    auto cookies = allocate<xcb_randr_get_crtc_gamma_cookie_t>(crtcs.count);
+    read.replies = allocate<xcb_randr_get_crtc_gamma_reply_t*>(crtcs.count);
+    if (!cookies || !read.replies) {
+        set_failure("out of memory");
+        return false;
+    }
+    for (int i = 0; i < crtcs.count; ++i)
+        if (crtcs.sizes.get()[i] > 0)
+            cookies.get()[i] = xcb_randr_get_crtc_gamma(connection, crtcs.ids.get()[i]);
+    for (; read.count < crtcs.count; ++read.count) {
+        const int i = read.count;
+        read.replies.get()[i] = nullptr;
+        const std::uint16_t size = crtcs.sizes.get()[i];
+        if (size == 0)
+            continue;
+        Owned<xcb_generic_error_t> error;
+        auto reply = wait_for_reply<xcb_randr_get_crtc_gamma_reply_t>(
+            connection, cookies.get()[i].sequence, &error);
+        char crtc[96];
+        if (!reply) {
+            if (!connection_failed(connection)) {
+                describe_crtc(crtcs, i, crtc, sizeof crtc);
+                set_failure("the X server did not give the gamma ramp of %s (X error %u)", crtc,
+                            error_code(error));
+            }
+            return false;
+        }
+        // The server sends the three channels back to back and pads the
+        // end; anything else is a reply that cannot be read safely.
+        static_assert(sizeof *reply == 32);
+        if (reply->size != size || std::size_t{reply->length} * 4 != ((6 * std::size_t{size} + 3) & ~std::size_t{3})) {
+            set_malformed_failure();
+            return false;
+        }
+        read.replies.get()[i] = reply.release();
+    }
+    return true;
+}

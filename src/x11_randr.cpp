@@ -1,0 +1,306 @@
+#include "x11_randr.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "shown_text.h"
+#include "x11_failure.h"
+#include "x11_wait.h"
+
+namespace {
+
+bool randr_version_at_least(const xcb_randr_query_version_reply_t& version, unsigned major,
+                            unsigned minor)
+{
+    return version.major_version > major ||
+           (version.major_version == major && version.minor_version >= minor);
+}
+
+// The CRTC and output lists of a resources reply, checked against its
+// length. Both kinds of resources reply share this layout.
+struct ResourceLists {
+    const xcb_randr_crtc_t* crtcs;
+    int crtc_count;
+    const xcb_randr_output_t* outputs;
+    int output_count;
+    xcb_timestamp_t config_time;
+};
+
+template <typename Reply>
+bool read_resource_lists(const Reply& reply, ResourceLists& lists)
+{
+    static_assert(sizeof(Reply) == 32);
+    const std::size_t available = std::size_t{reply.length} * 4;
+    if (4 * (std::size_t{reply.num_crtcs} + reply.num_outputs) > available)
+        return false;
+    const auto* crtcs = reinterpret_cast<const xcb_randr_crtc_t*>(&reply + 1);
+    lists = {crtcs, reply.num_crtcs, crtcs + reply.num_crtcs, reply.num_outputs,
+             reply.config_timestamp};
+    return true;
+}
+
+// Resources of every screen: the current ones on RandR 1.3 and later (the
+// full request would make the server probe every output).
+template <typename Reply, typename Cookie, Cookie (*request)(xcb_connection_t*, xcb_window_t)>
+struct ResourcesRequest {
+    static void send(xcb_connection_t* connection, const Screen& screen, Cookie* cookies)
+    {
+        for (int i = 0; i < screen.count; ++i)
+            cookies[i] = request(connection, screen.roots[i]);
+    }
+    static bool receive(xcb_connection_t* connection, const Screen& screen, const Cookie* cookies,
+                        Owned<Reply>* replies, ResourceLists* lists)
+    {
+        for (int i = 0; i < screen.count; ++i) {
+            Owned<xcb_generic_error_t> error;
+            replies[i] = wait_for_reply<Reply>(connection, cookies[i].sequence, &error);
+            if (!replies[i]) {
+                if (!connection_failed(connection))
+                    set_failure("the X server did not list the CRTCs of screen %d (X error %u)",
+                                screen.first_number + i, error_code(error));
+                return false;
+            }
+            if (!read_resource_lists(*replies[i], lists[i])) {
+                set_malformed_failure();
+                return false;
+            }
+        }
+        return true;
+    }
+};
+using CurrentResources = ResourcesRequest<xcb_randr_get_screen_resources_current_reply_t,
+                                          xcb_randr_get_screen_resources_current_cookie_t,
+                                          xcb_randr_get_screen_resources_current>;
+using AllResources =
+    ResourcesRequest<xcb_randr_get_screen_resources_reply_t, xcb_randr_get_screen_resources_cookie_t,
+                     xcb_randr_get_screen_resources>;
+
+// An untrusted connection (ssh -X, or a cookie made untrusted) is shown
+// only BIG-REQUESTS and XC-MISC of the server's extensions; a server that
+// lacks RandR still lists others. Asked only once RandR was found missing.
+bool connection_is_untrusted(xcb_connection_t* connection)
+{
+    const auto listed = wait_for_reply<xcb_list_extensions_reply_t>(
+        connection, xcb_list_extensions(connection).sequence);
+    if (!listed)
+        return false;
+    // Each name is a length byte and that many bytes, within the reply.
+    const auto* at = reinterpret_cast<const std::uint8_t*>(listed.get() + 1);
+    const auto* end = at + std::size_t{listed->length} * 4;
+    for (int i = 0; i < listed->names_len; ++i) {
+        if (at >= end || at + 1 + *at > end)
+            return false;
+        const std::size_t length = *at;
+        const char* name = reinterpret_cast<const char*>(at + 1);
+        const bool hidden_anyway = (length == 12 && !std::memcmp(name, "BIG-REQUESTS", 12)) ||
+                                   (length == 7 && !std::memcmp(name, "XC-MISC", 7));
+        if (!hidden_anyway)
+            return false;
+        at += 1 + length;
+    }
+    return true;
+}
+
+void set_no_randr_failure()
+{
+    set_failure("the X display \"%s\" has no RandR 1.2 or later, which gamma-reset needs to set "
+                "gamma", shown_display());
+}
+
+void set_missing_randr_failure(xcb_connection_t* connection)
+{
+    if (connection_is_untrusted(connection))
+        set_failure("the X display \"%s\" hides RandR from this untrusted connection (as ssh -X "
+                    "makes): use ssh -Y or a trusted X authority", shown_display());
+    else if (!connection_failed(connection))
+        set_no_randr_failure();
+}
+
+bool keep_lists(const Screen& screen, const ResourceLists* lists, Crtcs& crtcs)
+{
+    int crtc_total = 0, output_total = 0;
+    for (int i = 0; i < screen.count; ++i) {
+        crtc_total += lists[i].crtc_count;
+        output_total += lists[i].output_count;
+    }
+    crtcs.ids = allocate<xcb_randr_crtc_t>(crtc_total);
+    crtcs.screens = allocate<int>(crtc_total);
+    crtcs.sizes = allocate<std::uint16_t>(crtc_total);
+    crtcs.names = allocate<OutputNames>(crtc_total);
+    crtcs.outputs = allocate<xcb_randr_output_t>(output_total);
+    crtcs.output_times = allocate<xcb_timestamp_t>(output_total);
+    if (!crtcs.ids || !crtcs.screens || !crtcs.sizes || !crtcs.names || !crtcs.outputs ||
+        !crtcs.output_times) {
+        set_failure("out of memory");
+        return false;
+    }
+    for (int i = 0; i < screen.count; ++i) {
+        for (int k = 0; k < lists[i].crtc_count; ++k) {
+            crtcs.ids.get()[crtcs.count] = lists[i].crtcs[k];
+            crtcs.names.get()[crtcs.count].text[0] = '\0';
+            crtcs.screens.get()[crtcs.count++] = screen.first_number + i;
+        }
+        for (int k = 0; k < lists[i].output_count; ++k) {
+            crtcs.outputs.get()[crtcs.output_count] = lists[i].outputs[k];
+            crtcs.output_times.get()[crtcs.output_count++] = lists[i].config_time;
+        }
+    }
+    return true;
+}
+
+// An output's name, if the reply holds all of it.
+bool output_name(const xcb_randr_get_output_info_reply_t& info, const char*& name,
+                 std::size_t& length)
+{
+    const std::size_t available = 32 + std::size_t{info.length} * 4;
+    if (available < sizeof info)
+        return false;
+    const std::size_t name_at =
+        sizeof info + 4 * (std::size_t{info.num_crtcs} + info.num_modes + info.num_clones);
+    if (name_at + info.name_len > available)
+        return false;
+    name = reinterpret_cast<const char*>(&info) + name_at;
+    length = info.name_len;
+    return true;
+}
+
+// Adds an output's name to the names of the CRTC that drives it.
+void name_crtc(Crtcs& crtcs, xcb_randr_crtc_t crtc, const char* name, std::size_t length)
+{
+    for (int i = 0; i < crtcs.count; ++i) {
+        if (crtcs.ids.get()[i] != crtc)
+            continue;
+        char* names = crtcs.names.get()[i].text;
+        const std::size_t used = std::strlen(names);
+        const std::size_t room = sizeof crtcs.names.get()[i].text - used;
+        if (used > 0 && room > 1) {
+            names[used] = '+';
+            make_shown(name, length, names + used + 1, room - 1);
+        } else if (used == 0) {
+            make_shown(name, length, names, room);
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+bool list_crtcs(xcb_connection_t* connection, const Screen& screen, Crtcs& crtcs)
+{
+    // Once the request sent after the RandR query is answered, libxcb has
+    // the extension's answer and gives it without a wait of its own.
+    wait_for_reply<xcb_get_input_focus_reply_t>(connection, screen.extension_marker);
+    if (connection_failed(connection))
+        return false;
+    const auto* randr = xcb_get_extension_data(connection, &xcb_randr_id);
+    if (!randr || !randr->present) {
+        set_missing_randr_failure(connection);
+        return false;
+    }
+    const auto version_cookie = xcb_randr_query_version(connection, 1, 3);
+    xcb_randr_get_screen_resources_current_cookie_t current[max_screens];
+    CurrentResources::send(connection, screen, current);
+    const auto version =
+        wait_for_reply<xcb_randr_query_version_reply_t>(connection, version_cookie.sequence);
+    if (connection_failed(connection))
+        return false;
+    if (!version || !randr_version_at_least(*version, 1, 2)) {
+        set_no_randr_failure();
+        return false;
+    }
+
+    ResourceLists lists[max_screens];
+    Owned<xcb_randr_get_screen_resources_current_reply_t> current_replies[max_screens];
+    Owned<xcb_randr_get_screen_resources_reply_t> all_replies[max_screens];
+    if (randr_version_at_least(*version, 1, 3)) {
+        if (!CurrentResources::receive(connection, screen, current, current_replies, lists))
+            return false;
+    } else {
+        // RandR 1.2 has only the request that probes.
+        for (int i = 0; i < screen.count; ++i)
+            xcb_discard_reply(connection, current[i].sequence);
+        xcb_randr_get_screen_resources_cookie_t all[max_screens];
+        AllResources::send(connection, screen, all);
+        if (!AllResources::receive(connection, screen, all, all_replies, lists))
+            return false;
+    }
+    return keep_lists(screen, lists, crtcs);
+}
+
+bool read_gamma_sizes_and_names(xcb_connection_t* connection, Crtcs& crtcs)
+{
+    auto sizes = allocate<xcb_randr_get_crtc_gamma_size_cookie_t>(crtcs.count);
+    auto outputs = allocate<xcb_randr_get_output_info_cookie_t>(crtcs.output_count);
+    if (!sizes || !outputs) {
+        set_failure("out of memory");
+        return false;
+    }
+    for (int i = 0; i < crtcs.count; ++i)
+        sizes.get()[i] = xcb_randr_get_crtc_gamma_size(connection, crtcs.ids.get()[i]);
+    for (int i = 0; i < crtcs.output_count; ++i)
+        outputs.get()[i] = xcb_randr_get_output_info(connection, crtcs.outputs.get()[i],
+                                                     crtcs.output_times.get()[i]);
+
+    for (int i = 0; i < crtcs.count; ++i) {
+        Owned<xcb_generic_error_t> error;
+        const auto reply = wait_for_reply<xcb_randr_get_crtc_gamma_size_reply_t>(
+            connection, sizes.get()[i].sequence, &error);
+        if (!reply) {
+            if (!connection_failed(connection))
+                set_failure("the X server gave no gamma size for CRTC 0x%x (X error %u)",
+                            crtcs.ids.get()[i], error_code(error));
+            return false;
+        }
+        crtcs.sizes.get()[i] = reply->size;
+    }
+    // A name that does not fit its reply is left out: the names only
+    // help people, and a reset must not fail for want of one.
+    bool xwayland = false;
+    for (int i = 0; i < crtcs.output_count; ++i) {
+        const auto info =
+            wait_for_reply<xcb_randr_get_output_info_reply_t>(connection, outputs.get()[i].sequence);
+        const char* name;
+        std::size_t length;
+        if (!info || !output_name(*info, name, length))
+            continue;
+        // Xwayland's outputs are named XWAYLAND0, XWAYLAND1, ...
+        xwayland = xwayland || (length >= 8 && !std::memcmp(name, "XWAYLAND", 8));
+        if (info->crtc)
+            name_crtc(crtcs, info->crtc, name, length);
+    }
+    if (connection_failed(connection))
+        return false;
+    if (xwayland) {
+        set_failure("the X display \"%s\" is Xwayland, where the Wayland compositor owns gamma: "
+                    "use its night-light or colour settings", shown_display());
+        return false;
+    }
+    return true;
+}
+
+bool every_screen_has_a_ramp(const Screen& screen, const Crtcs& crtcs)
+{
+    for (int number = screen.first_number; number < screen.first_number + screen.count; ++number) {
+        bool found = false;
+        for (int i = 0; i < crtcs.count && !found; ++i)
+            found = crtcs.screens.get()[i] == number && crtcs.sizes.get()[i] > 0;
+        if (!found) {
+            if (screen.count == 1)
+                set_failure("the X display \"%s\" has no CRTC with a gamma ramp", shown_display());
+            else
+                set_failure("screen %d of the X display \"%s\" has no CRTC with a gamma ramp",
+                            number, shown_display());
+            return false;
+        }
+    }
+    return true;
+}
+
+void describe_crtc(const Crtcs& crtcs, int i, char* out, std::size_t room)
+{
+    const char* names = crtcs.names.get()[i].text;
+    if (*names)
+        std::snprintf(out, room, "%s (CRTC 0x%x)", names, crtcs.ids.get()[i]);
+    else
+        std::snprintf(out, room, "CRTC 0x%x", crtcs.ids.get()[i]);
+}

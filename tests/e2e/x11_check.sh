@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# gamma-reset --check on real servers: one line a CRTC, named by its output,
+# status 0 only when every ramp is the exact identity, 1 when one is not
+# (near included), 2 with one line when the ramps cannot be read; and it
+# never changes a ramp.
+# Usage: x11_check.sh GAMMA_RESET CRTC_GAMMA
+. "$(dirname "$0")/lib.sh"
+reset=$1 probe=$2
+
+# expect_check STATUS LINES PATTERN...: a check's status, its number of
+# lines, and a line matching each pattern (grep -E, whole line).
+expect_check() {
+    local status=$1 lines=$2 pattern
+    shift 2
+    "$probe" dump > "$WORK/before"
+    run_captured "$reset" --check
+    expect_status "$status"
+    expect_no_stderr
+    [ "$(wc -l < "$OUT")" -eq "$lines" ] || { cat "$OUT" >&2; fail "expected $lines lines"; }
+    for pattern in "$@"; do
+        grep -qxE -- "$pattern" "$OUT" || { cat "$OUT" >&2; fail "no line like: $pattern"; }
+    done
+    "$probe" dump > "$WORK/after"
+    cmp -s "$WORK/before" "$WORK/after" || fail "the check changed a ramp"
+}
+reset_all() {
+    run_captured "$reset"
+    expect_status 0
+}
+crtc='\(CRTC 0x[0-9a-f]+\)'
+off='CRTC 0x[0-9a-f]+ \(off\)'
+
+start_xorg_dummy
+add_second_monitor
+reset_all
+expect_check 0 16 "DUMMY0 $crtc: 256 entries, exact identity" "DUMMY1 $crtc: 256 entries, exact identity" \
+    "$off: 256 entries, exact identity"
+[ "$(grep -c '(off)' "$OUT")" -eq 14 ] || fail "the 14 CRTCs that drive nothing are not shown as off"
+echo "ok: two monitors, all neutral"
+
+xrandr --output DUMMY1 --gamma 1:0.8:0.6
+expect_check 1 16 "DUMMY0 $crtc: 256 entries, exact identity" \
+    "DUMMY1 $crtc: 256 entries, not the identity: brightness red 100%, green 89%, blue 75%; top red 100%, green 100%, blue 100%"
+echo "ok: DUMMY1 tinted: $(grep '^DUMMY1' "$OUT")"
+
+"$probe" near
+expect_check 1 16 "DUMMY0 $crtc: 256 entries, near the identity \(off by at most 255\)"
+[ "$(grep -c 'near the identity (off by at most 255)$' "$OUT")" -eq 16 ] || fail "not every CRTC is near"
+echo "ok: entries k * 256 are near"
+
+reset_all
+expect_check 0 16 "DUMMY1 $crtc: 256 entries, exact identity"
+kill "${SERVER_PIDS[-1]}" && wait "${SERVER_PIDS[-1]}" || true
+
+start_xorg_dummy depth30
+"$probe" skew
+expect_check 1 16 "DUMMY0 $crtc: 1024 entries, not the identity: .*"
+reset_all
+expect_check 0 16 "DUMMY0 $crtc: 1024 entries, exact identity" "$off: 1024 entries, exact identity"
+echo "ok: depth 30, 1024 entries both ways"
+kill "${SERVER_PIDS[-1]}" && wait "${SERVER_PIDS[-1]}" || true
+
+start_xvfb
+"$probe" skew
+expect_check 1 1 "screen $crtc: 256 entries, not the identity: .*"
+reset_all
+expect_check 0 1 "screen $crtc: 256 entries, exact identity"
+echo "ok: Xvfb"
+
+# The ramps cannot be read: status 2, nothing on standard output, one line.
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+xauth -q -f "$WORK/server-auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
+start_xvfb -auth "$WORK/server-auth"
+while IFS='|' read -r environment reason; do
+    # shellcheck disable=SC2086
+    run_captured env -u DISPLAY -u WAYLAND_DISPLAY $environment "$reset" --check
+    expect_status 2
+    expect_stdout ""
+    expect_error_line "gamma-reset: could not read the gamma ramps: $reason"
+done <<CASES
+|cannot open an X display: DISPLAY is not set
+DISPLAY=:4093|cannot open the X display ":4093"
+DISPLAY=$DISPLAY XAUTHORITY=$WORK/none|the X display "$DISPLAY" refused the connection: Authorization required
+CASES
+echo "ok: no display, a refused connection"
+echo "PASS: --check tells each monitor's ramp and changes none"
