@@ -9,7 +9,7 @@ set -euo pipefail
 native=(cmake make g++ pkg-config googletest libxcb1-dev libxcb-randr0-dev xvfb)
 all=("${native[@]}" g++-mingw-w64-i686 wine wine32:i386 libxxf86vm1:i386 libxrandr2:i386
      xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xauth
-     weston xwayland python3 valgrind hyperfine time dpkg-dev file lintian man-db)
+     weston xwayland python3 python3-pefile locales valgrind hyperfine time dpkg-dev file lintian man-db)
 
 case ${1:-} in
     native) wanted=("${native[@]}") ;;

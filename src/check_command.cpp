@@ -6,6 +6,7 @@
 #include "gamma_ramp.h"
 #include "ramp_check.h"
 #include "ramp_resample.h"
+#include "text_output.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void report_monitor(const MonitorRamp& monitor, void* context)
         describe_verdict(verdict, words, sizeof words);
         append_text(line, sizeof line, words);
     }
-    std::fputs(line, tally.out);
+    write_text(tally.out, line);
     std::fputs("\n", tally.out);
 }
 
@@ -69,7 +70,7 @@ int fail(std::FILE* out, std::FILE* err, const char* reason)
     // What was written so far comes first, wherever the two streams go.
     std::fflush(out);
     std::fputs(failure_start, err);
-    std::fputs(reason, err);
+    write_text(err, reason);
     std::fputs("\n", err);
     return 2;
 }

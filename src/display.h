@@ -28,7 +28,7 @@ bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp);
 // One monitor's ramp as read back: `size` entries of each channel, three
 // channels back to back. A monitor without a gamma ramp has size 0.
 struct MonitorRamp {
-    const char* name;  // as people know it, printable ASCII
+    const char* name;  // as people know it: UTF-8, no control characters
     std::size_t size;
     const std::uint16_t* channels;
 };

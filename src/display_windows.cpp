@@ -16,8 +16,12 @@ struct Screen {
 
 namespace {
 
+// Some drivers refuse the first set and take the same ramp on the next;
+// gamma tools settled on ten tries, with no wait between them.
+constexpr int set_attempts = 10;
+
 Screen the_screen;
-char failure_text[320];
+char failure_text[1024];
 
 // The first display that refused, by name, and why.
 struct Refusal {
@@ -34,13 +38,24 @@ int append(int at, const char* text)
     return at;
 }
 
+// Appends a name of the system's as UTF-8, control characters left out.
+int append_name(int at, const WCHAR* name, int length)
+{
+    WCHAR shown[128];
+    int kept = 0;
+    for (int i = 0; i < length && name[i] && kept < 127; ++i)
+        if (name[i] >= 0x20 && name[i] != 0x7f)
+            shown[kept++] = name[i];
+    shown[kept] = 0;
+    char text[384];
+    if (WideCharToMultiByte(CP_UTF8, 0, shown, -1, text, sizeof text, nullptr, nullptr) <= 0)
+        return at;
+    return append(at, text);
+}
+
 void describe_refusal(const Refusal& first, int others)
 {
-    // Display names are the system's own ASCII; anything else, and any
-    // control character, is not shown as it stands.
-    int at = 0;
-    for (const WCHAR* c = first.display; *c && at < 31; ++c)
-        failure_text[at++] = *c >= 0x20 && *c < 0x7f ? char(*c) : '?';
+    int at = append_name(0, first.display, 32);
     at = append(at, ": ");
     at = append(at, windows_error_text(first.code));
     if (others > 0) {
@@ -50,30 +65,54 @@ void describe_refusal(const Refusal& first, int others)
     }
 }
 
-// Loads the ramp through `dc`; on refusal gives the call's own last error
-// (or 0 when it set none), read before anything else can change it.
-bool set_ramp(HDC dc, const GammaRamp& ramp, DWORD& code)
+// What a context did with the ramp.
+enum class Outcome { took, refused, no_ramp };
+
+// Loads the ramp through `dc`, trying again when refused. A context that
+// refuses and whose capabilities lack a gamma ramp has none: the
+// capability only explains a refusal, since some systems (Wine among them)
+// report it on no context although sets work. On refusal `code` is the
+// last try's own error (0 when it set none).
+Outcome set_ramp(HDC dc, const GammaRamp& ramp, DWORD& code)
 {
-    SetLastError(0);
-    if (SetDeviceGammaRamp(dc, const_cast<GammaRamp*>(&ramp)))
-        return true;
-    code = GetLastError();
-    return false;
+    for (int attempt = 0; attempt < set_attempts; ++attempt) {
+        SetLastError(0);
+        if (SetDeviceGammaRamp(dc, const_cast<GammaRamp*>(&ramp)))
+            return Outcome::took;
+        code = GetLastError();
+    }
+    return dc && !(GetDeviceCaps(dc, COLORMGMTCAPS) & CM_GAMMA_RAMP) ? Outcome::no_ramp
+                                                                     : Outcome::refused;
 }
 
-// Loads the ramp through the display's own context, created for it and
-// deleted again (ReleaseDC would leave a created context alive).
-bool set_ramp_on_display(const WCHAR* display, const GammaRamp& ramp, DWORD& code)
+// Calls `visit` with each display attached to the desktop and a context of
+// its own, created for it and deleted again (ReleaseDC would leave a
+// created context alive); the context is null when it could not be made,
+// with its error in `code`. Mirroring drivers (remote desktop, screen
+// capture) are no monitor of their own. Gives how many displays.
+template <typename Visit>
+int for_each_attached_display(Visit visit)
 {
-    SetLastError(0);
-    HDC dc = CreateDCW(L"DISPLAY", display, nullptr, nullptr);
-    if (!dc) {
-        code = GetLastError();
-        return false;
+    int count = 0;
+    DISPLAY_DEVICEW device;
+    for (DWORD index = 0;; ++index) {
+        device.cb = sizeof device;
+        if (!EnumDisplayDevicesW(nullptr, index, &device, 0))
+            break;
+        if (!(device.StateFlags & DISPLAY_DEVICE_ATTACHED_TO_DESKTOP) ||
+            (device.StateFlags & DISPLAY_DEVICE_MIRRORING_DRIVER))
+            continue;
+        ++count;
+        SetLastError(0);
+        HDC dc = CreateDCW(L"DISPLAY", device.DeviceName, nullptr, nullptr);
+        const DWORD code = dc ? 0 : GetLastError();
+        const bool more = visit(device.DeviceName, dc, code);
+        if (dc)
+            DeleteDC(dc);
+        if (!more)
+            break;
     }
-    const bool loaded = set_ramp(dc, ramp, code);
-    DeleteDC(dc);
-    return loaded;
+    return count;
 }
 
 }  // namespace
@@ -87,35 +126,31 @@ Screen* open_screen(const char*)
 bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp)
 {
     DWORD screen_code = 0;
-    const bool screen_took_it = set_ramp(screen ? screen->dc : nullptr, ramp, screen_code);
+    const Outcome screen_outcome = set_ramp(screen ? screen->dc : nullptr, ramp, screen_code);
 
-    int displays = 0, refused = 0;
+    int took = 0, refused = 0;
     Refusal first{};
-    DISPLAY_DEVICEW device;
-    for (DWORD index = 0;; ++index) {
-        device.cb = sizeof device;
-        if (!EnumDisplayDevicesW(nullptr, index, &device, 0))
-            break;
-        // Mirroring drivers (remote desktop, screen capture) are no monitor
-        // of their own.
-        if (!(device.StateFlags & DISPLAY_DEVICE_ATTACHED_TO_DESKTOP) ||
-            (device.StateFlags & DISPLAY_DEVICE_MIRRORING_DRIVER))
-            continue;
-        ++displays;
-        DWORD code = 0;
-        if (!set_ramp_on_display(device.DeviceName, ramp, code) && refused++ == 0) {
-            lstrcpynW(first.display, device.DeviceName, 32);
+    const int displays = for_each_attached_display([&](const WCHAR* name, HDC dc, DWORD code) {
+        const Outcome outcome = dc ? set_ramp(dc, ramp, code) : Outcome::refused;
+        took += outcome == Outcome::took;
+        if (outcome == Outcome::refused && refused++ == 0) {
+            lstrcpynW(first.display, name, 32);
             first.code = code;
         }
-    }
-
-    if (displays > 0 && refused == 0)
         return true;
-    // With one display the screen's context is that display's.
-    if (displays <= 1 && screen_took_it)
+    });
+
+    // A display without a ramp is left out: nothing on it can be tinted.
+    if (took > 0 && refused == 0)
+        return true;
+    // With one display (or none listed) the screen's context is that
+    // display's.
+    if (displays <= 1 && screen_outcome == Outcome::took)
         return true;
     if (refused > 0)
         describe_refusal(first, refused - 1);
+    else if (displays > 0 || screen_outcome == Outcome::no_ramp)
+        append(0, "no display has a gamma ramp");
     else
         append(0, windows_error_text(screen_code));
     return false;
@@ -123,9 +158,10 @@ bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp)
 
 namespace {
 
-// A display's ramp as read, for a check: read all before any is reported.
+// A display's ramp as read, for a check: all are read before any is
+// reported.
 struct ReadDisplay {
-    char name[96];
+    char name[400];
     bool has_ramp;
     GammaRamp ramp;
 };
@@ -133,34 +169,23 @@ constexpr int max_read_displays = 64;
 ReadDisplay read_displays[max_read_displays];
 
 // "\\.\DISPLAY1 (Generic PnP Monitor)": the device, and the monitor on it
-// where the system names one in printable ASCII; a name it cannot show as
-// it stands is left out rather than garbled.
+// where the system names one, as UTF-8.
 void name_display(const WCHAR* device, char* out, int room)
 {
-    int at = 0;
-    for (const WCHAR* c = device; *c && at < 31; ++c)
-        out[at++] = *c >= 0x20 && *c < 0x7f ? char(*c) : '?';
-    out[at] = '\0';
+    failure_text[0] = '\0';
+    int at = append_name(0, device, 32);
     DISPLAY_DEVICEW monitor;
     monitor.cb = sizeof monitor;
-    if (!EnumDisplayDevicesW(device, 0, &monitor, 0) || !monitor.DeviceString[0])
-        return;
-    for (const WCHAR* c = monitor.DeviceString; *c; ++c)
-        if (*c < 0x20 || *c >= 0x7f)
-            return;
-    if (at + 3 + lstrlenW(monitor.DeviceString) >= room)
-        return;
-    out[at++] = ' ';
-    out[at++] = '(';
-    for (const WCHAR* c = monitor.DeviceString; *c; ++c)
-        out[at++] = char(*c);
-    out[at++] = ')';
-    out[at] = '\0';
+    if (EnumDisplayDevicesW(device, 0, &monitor, 0) && monitor.DeviceString[0]) {
+        at = append(at, " (");
+        at = append_name(at, monitor.DeviceString, 128);
+        append(at, ")");
+    }
+    lstrcpynA(out, failure_text, room);
 }
 
-// Reads a display's ramp through `dc`. A context that cannot give one and
-// whose capabilities lack a gamma ramp has none; a refusal from one that
-// has one is a failure, with its code.
+// Reads a display's ramp through `dc`; false when it refused although it
+// has a ramp, with the refusal's code.
 bool read_ramp(HDC dc, ReadDisplay& display, DWORD& code)
 {
     SetLastError(0);
@@ -171,45 +196,27 @@ bool read_ramp(HDC dc, ReadDisplay& display, DWORD& code)
     return dc && !(GetDeviceCaps(dc, COLORMGMTCAPS) & CM_GAMMA_RAMP);
 }
 
-// Reads every attached display's ramp through its own context; gives how
-// many, or -1 with the reason set.
-int read_attached_displays()
-{
-    int count = 0;
-    DISPLAY_DEVICEW device;
-    for (DWORD index = 0; count < max_read_displays; ++index) {
-        device.cb = sizeof device;
-        if (!EnumDisplayDevicesW(nullptr, index, &device, 0))
-            break;
-        if (!(device.StateFlags & DISPLAY_DEVICE_ATTACHED_TO_DESKTOP) ||
-            (device.StateFlags & DISPLAY_DEVICE_MIRRORING_DRIVER))
-            continue;
-        ReadDisplay& display = read_displays[count++];
-        name_display(device.DeviceName, display.name, sizeof display.name);
-        SetLastError(0);
-        HDC dc = CreateDCW(L"DISPLAY", device.DeviceName, nullptr, nullptr);
-        DWORD code = GetLastError();
-        const bool read = dc && read_ramp(dc, display, code);
-        if (dc)
-            DeleteDC(dc);
-        if (!read) {
-            Refusal refusal{};
-            lstrcpynW(refusal.display, device.DeviceName, 32);
-            refusal.code = code;
-            describe_refusal(refusal, 0);
-            return -1;
-        }
-    }
-    return count;
-}
-
 }  // namespace
 
 bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* context)
 {
-    int count = read_attached_displays();
-    if (count < 0)
+    int count = 0;
+    Refusal refusal{};
+    bool refused = false;
+    for_each_attached_display([&](const WCHAR* name, HDC dc, DWORD code) {
+        ReadDisplay& display = read_displays[count++];
+        name_display(name, display.name, sizeof display.name);
+        if (!dc || !read_ramp(dc, display, code)) {
+            lstrcpynW(refusal.display, name, 32);
+            refusal.code = code;
+            refused = true;
+        }
+        return !refused && count < max_read_displays;
+    });
+    if (refused) {
+        describe_refusal(refusal, 0);
         return false;
+    }
     // With no display listed, the screen's context is the one there is.
     if (count == 0) {
         ReadDisplay& display = read_displays[count++];

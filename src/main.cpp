@@ -4,6 +4,26 @@
 #include "check_command.h"
 #include "command_line.h"
 #include "reset_command.h"
+#ifdef _WIN32
+#include "console_window.h"
+#endif
+
+namespace {
+
+// Ends with `status`; after a failure, a window that would close with the
+// program first waits for its reader.
+int ended(int status, bool failed)
+{
+#ifdef _WIN32
+    if (failed)
+        keep_failure_readable(stderr);
+#else
+    (void)failed;
+#endif
+    return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,10 +39,13 @@ int main(int argc, char** argv)
     case Request::version:
         std::fputs(version_text(), stdout);
         return 0;
-    case Request::check:
-        return run_gamma_check(stdout, stderr);
+    case Request::check: {
+        const int status = run_gamma_check(stdout, stderr);
+        return ended(status, status == 2);
+    }
     case Request::reset:
         break;
     }
-    return run_gamma_reset(stdout, stderr);
+    const int status = run_gamma_reset(stdout, stderr);
+    return ended(status, status != 0);
 }

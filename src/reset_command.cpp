@@ -2,6 +2,7 @@
 
 #include "display.h"
 #include "gamma_ramp.h"
+#include "text_output.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ int run_gamma_reset(std::FILE* out, std::FILE* err)
         // Written piece by piece: printf would bring a formatter of its own
         // into the Windows exe and triple its size.
         std::fputs(failure_start, err);
-        std::fputs(display_failure_reason(), err);
+        write_text(err, display_failure_reason());
         std::fputs("\n", err);
     }
     if (screen)

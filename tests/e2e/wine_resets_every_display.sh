@@ -2,7 +2,9 @@
 # The Windows program under Wine on the dummy Xorg, with its display calls
 # observed from inside it: after the screen's context, every display
 # attached to the desktop gets the identity through a context of its own,
-# deleted again; chosen contexts refuse, and the outcome follows.
+# deleted again. Chosen contexts refuse (always, or their first K sets) or
+# report no gamma ramp, and the outcome follows. A check reads every
+# display through its own context and sets nothing.
 # Usage: wine_resets_every_display.sh GAMMA_RESET_EXE GAMMA_PROBE_EXE LAUNCH_HOOKED_EXE HOOKS_DLL
 . "$(dirname "$0")/lib.sh"
 exe=$1 probe=$2 launch=$3 hooks=$4
@@ -10,28 +12,57 @@ exe=$1 probe=$2 launch=$3 hooks=$4
 log="$WORK/hooks.log"
 export GAMMA_HOOK_LOG="Z:${log//\//\\}"
 d1='\\.\DISPLAY1' d2='\\.\DISPLAY2'
+attempts=10
 
-calls_for() {  # the calls expected when the displays named are attached
+# How many sets context $1 refuses: all of them ("NAME;") or its first K
+# ("NAME:K;").
+refusals_of() {
+    local entry IFS=';'
+    for entry in $GAMMA_HOOK_REFUSE; do
+        [ "$entry" = "$1" ] && { echo "$attempts"; return; }
+        [ "${entry%:*}" = "$1" ] && { echo "${entry##*:}"; return; }
+    done
+    echo 0
+}
+# The calls one context makes of a set: its tries, and once every try was
+# refused, the capability that explains the refusal.
+sets_for() {
+    local refused i
+    refused=$(refusals_of "$1")
+    for ((i = 0; i < refused && i < attempts; i++)); do
+        echo "SetDeviceGammaRamp $1 refused"
+    done
+    if [ "$refused" -lt "$attempts" ]; then
+        echo "SetDeviceGammaRamp $1 identity"
+    else
+        case "$GAMMA_HOOK_NO_RAMP" in *"$1;"*) echo "GetDeviceCaps $1 no-gamma" ;; *) echo "GetDeviceCaps $1 gamma" ;; esac
+    fi
+}
+calls_for() {  # the calls a reset makes when the displays named are attached
     echo "GetDC screen"
-    echo "SetDeviceGammaRamp screen $(verdict screen)"
+    sets_for screen
     local display
     for display in "$@"; do
         echo "CreateDCW $display"
-        echo "SetDeviceGammaRamp $display $(verdict "$display")"
+        sets_for "$display"
         echo "DeleteDC $display"
     done
     echo "ReleaseDC screen"
 }
-verdict() { case "$GAMMA_HOOK_REFUSE" in *"$1;"*) echo refused ;; *) echo identity ;; esac; }
 
-# run_case DISPLAYS REFUSE STATUS ERROR: one hooked run of the exe.
+hooked_calls() {  # the calls the last run made, without the hooking lines
+    [ "$(grep -c '^hooked ' "$log")" -ge 7 ] || fail "the exe's imports were not hooked"
+    grep -v '^hooked ' "$log" | tr -d '\r'
+}
+
+# run_case DISPLAYS REFUSE NO_RAMP STATUS ERROR: one hooked reset.
 run_case() {
-    local displays=$1 status=$3 error=$4
-    export GAMMA_HOOK_REFUSE=$2
+    local displays=$1 status=$4 error=$5
+    export GAMMA_HOOK_REFUSE=$2 GAMMA_HOOK_NO_RAMP=$3
     : > "$log"
     wine "$probe" skew || fail "could not load the skewed ramp"
     run_captured wine "$launch" "$hooks" "$exe"
-    local what="displays [$displays], refusing [$GAMMA_HOOK_REFUSE]"
+    local what="displays [$displays], refusing [$GAMMA_HOOK_REFUSE], no ramp [$GAMMA_HOOK_NO_RAMP]"
     [ "$STATUS" -eq "$status" ] || { cat "$ERR" >&2; fail "$what: status $STATUS, expected $status"; }
     expect_stdout "$PROGRESS_CRLF"
     if [ -z "$error" ]; then
@@ -41,9 +72,8 @@ run_case() {
     fi
     # shellcheck disable=SC2086
     calls_for $displays > "$WORK/expected-calls"
-    grep -v '^hooked ' "$log" | tr -d '\r' > "$WORK/calls"
+    hooked_calls > "$WORK/calls"
     diff -u "$WORK/expected-calls" "$WORK/calls" >&2 || fail "$what: the calls differ"
-    [ "$(grep -c '^hooked ' "$log")" -ge 5 ] || fail "the exe's imports were not hooked"
     # What the refusing hooks let through reached the X server.
     if grep -q ' identity$' "$WORK/calls"; then
         wine "$probe" check >/dev/null || fail "$what: the ramp is not the identity"
@@ -51,9 +81,31 @@ run_case() {
     echo "ok: $what: status $STATUS"
 }
 
+# check_case STATUS PATTERN...: one hooked check; each pattern (grep -E)
+# must match a whole line of its output, and it must set nothing and
+# delete every context it made.
+check_case() {
+    local status=$1 pattern
+    shift
+    : > "$log"
+    run_captured wine "$launch" "$hooks" "$exe" --check
+    tr -d '\r' < "$OUT" > "$WORK/check"
+    [ "$STATUS" -eq "$status" ] || { cat "$WORK/check" "$ERR" >&2; fail "check: status $STATUS, expected $status"; }
+    expect_no_stderr
+    for pattern in "$@"; do
+        grep -qxE -- "$pattern" "$WORK/check" || { cat "$WORK/check" >&2; fail "check: no line like $pattern"; }
+    done
+    hooked_calls > "$WORK/calls"
+    ! grep -q '^SetDeviceGammaRamp' "$WORK/calls" || fail "the check set a ramp"
+    [ "$(grep -c '^CreateDCW' "$WORK/calls")" -eq "$(grep -c '^DeleteDC' "$WORK/calls")" ] ||
+        { cat "$WORK/calls" >&2; fail "the check left a context"; }
+    echo "ok: check, status $STATUS: $(paste -sd'|' "$WORK/check")"
+}
+
 # Wine's text for ERROR_NOT_SUPPORTED, which a refusing hook sets: the
 # reason must be the refusing call's own, not that of a call after it.
 refused='Request not supported'
+none='no display has a gamma ramp'
 
 start_xorg_dummy
 
@@ -65,26 +117,43 @@ xrandr >/dev/null
 start_wine_prefix one-monitor
 wine "$probe" displays | tr -d '\r' > "$WORK/displays"
 grep -qxF "$d2 detached" "$WORK/displays" || { cat "$WORK/displays" >&2; fail "Wine lists no detached display"; }
-while IFS='|' read -r refuse status error; do
-    run_case "$d1" "$refuse" "$status" "$error"
+while IFS='|' read -r refuse no_ramp status error; do
+    run_case "$d1" "$refuse" "$no_ramp" "$status" "$error"
 done <<CASES
-|0|
-screen;|0|
-$d1;|0|
-screen;$d1;|1|$d1: $refused
+||0|
+screen;||0|
+$d1;||0|
+$d1:1;||0|
+screen:3;$d1:9;||0|
+screen;$d1;||1|$d1: $refused
+screen;$d1;|screen;$d1;|1|$none
 CASES
 stop_wine_prefix
 
 xrandr --output DUMMY1 --mode 1280x960 --right-of DUMMY0
 xrandr >/dev/null
 start_wine_prefix two-monitors
-while IFS='|' read -r refuse status error; do
-    run_case "$d1 $d2" "$refuse" "$status" "$error"
+while IFS='|' read -r refuse no_ramp status error; do
+    run_case "$d1 $d2" "$refuse" "$no_ramp" "$status" "$error"
 done <<CASES
-|0|
-screen;|0|
-$d2;|1|$d2: $refused
-$d1;$d2;|1|$d1: $refused (and 1 more display)
-screen;$d1;$d2;|1|$d1: $refused (and 1 more display)
+||0|
+screen;||0|
+$d2;||1|$d2: $refused
+$d2;|$d2;|0|
+$d1:2;$d2:1;||0|
+$d1;$d2;||1|$d1: $refused (and 1 more display)
+screen;$d1;$d2;||1|$d1: $refused (and 1 more display)
+screen;$d1;$d2;|$d1;$d2;|1|$none
 CASES
+
+# A check names both displays; under Wine they share one ramp.
+display='\\\\\.\\DISPLAY[12]( \(.*\))?'
+wine "$probe" skew
+GAMMA_HOOK_REFUSE='' GAMMA_HOOK_NO_RAMP='' check_case 1 \
+    "${display//[12]/1}: 256 entries, not the identity: .*" "${display//[12]/2}: 256 entries, not the identity: .*"
+GAMMA_HOOK_REFUSE='' GAMMA_HOOK_NO_RAMP='' run_captured wine "$exe"
+GAMMA_HOOK_REFUSE='' GAMMA_HOOK_NO_RAMP='' check_case 0 \
+    "${display//[12]/1}: 256 entries, exact identity" "${display//[12]/2}: 256 entries, exact identity"
+GAMMA_HOOK_REFUSE="$d2;" GAMMA_HOOK_NO_RAMP="$d2;" check_case 0 \
+    "${display//[12]/1}: 256 entries, exact identity" "${display//[12]/2}: no gamma ramp"
 echo "PASS: every attached display got the identity through its own context"

@@ -5,12 +5,18 @@
 // and make chosen contexts refuse the ramp.
 //
 //   GAMMA_HOOK_LOG     the log file (a Windows path)
-//   GAMMA_HOOK_REFUSE  names that refuse, each followed by ';': "screen" for
-//                      the screen's context, or a device such as \\.\DISPLAY2;
-//                      a refusal sets the last error to ERROR_NOT_SUPPORTED
+//   GAMMA_HOOK_REFUSE  contexts that refuse, each followed by ';': "screen"
+//                      for the screen's context, or a device such as
+//                      \\.\DISPLAY2; "NAME;" refuses every set and read,
+//                      "NAME:K;" only the first K sets. A refusal sets the
+//                      last error to ERROR_NOT_SUPPORTED
+//   GAMMA_HOOK_NO_RAMP contexts whose COLORMGMTCAPS lacks CM_GAMMA_RAMP, in
+//                      the same form ("NAME;"); every other context reports
+//                      it (Wine itself reports it on none)
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -22,6 +28,25 @@ struct Named {
 };
 Named created[16];
 char refuse[256];
+char no_ramp[256];
+
+// How many sets each context was handed, by name.
+struct Count {
+    char name[40];
+    int sets;
+};
+Count counts[16];
+
+int& sets_of(const char* name)
+{
+    for (Count& count : counts) {
+        if (!count.name[0])
+            lstrcpynA(count.name, name, sizeof count.name);
+        if (!std::strcmp(count.name, name))
+            return count.sets;
+    }
+    return counts[15].sets;
+}
 
 const char* name_of(HDC dc)
 {
@@ -51,11 +76,24 @@ void log_line(const char* first, const char* second = "", const char* third = ""
     CloseHandle(file);
 }
 
-bool refuses(const char* name)
+bool listed(const char* list, const char* name)
 {
     char wanted[48];
     wsprintfA(wanted, "%s;", name);
-    return std::strstr(refuse, wanted) != nullptr;
+    return std::strstr(list, wanted) != nullptr;
+}
+
+// Whether the context's next set is refused: always, or while it has had
+// fewer than K.
+bool refuses_set(const char* name)
+{
+    const int done = sets_of(name)++;
+    if (listed(refuse, name))
+        return true;
+    char prefix[48];
+    wsprintfA(prefix, "%s:", name);
+    const char* at = std::strstr(refuse, prefix);
+    return at && done < std::atoi(at + lstrlenA(prefix));
 }
 
 bool is_identity(const void* ramp)
@@ -121,13 +159,35 @@ BOOL WINAPI hooked_DeleteDC(HDC dc)
 BOOL WINAPI hooked_SetDeviceGammaRamp(HDC dc, LPVOID ramp)
 {
     const char* name = name_of(dc);
-    const bool refused = refuses(name);
+    const bool refused = refuses_set(name);
     log_line("SetDeviceGammaRamp", name, refused ? "refused" : is_identity(ramp) ? "identity" : "other");
     if (refused) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return FALSE;
     }
     return SetDeviceGammaRamp(dc, ramp);
+}
+
+BOOL WINAPI hooked_GetDeviceGammaRamp(HDC dc, LPVOID ramp)
+{
+    const char* name = name_of(dc);
+    const bool refused = listed(refuse, name);
+    log_line("GetDeviceGammaRamp", name, refused ? "refused" : "read");
+    if (refused) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    return GetDeviceGammaRamp(dc, ramp);
+}
+
+int WINAPI hooked_GetDeviceCaps(HDC dc, int index)
+{
+    if (index != COLORMGMTCAPS)
+        return GetDeviceCaps(dc, index);
+    const char* name = name_of(dc);
+    const bool has_ramp = !listed(no_ramp, name);
+    log_line("GetDeviceCaps", name, has_ramp ? "gamma" : "no-gamma");
+    return has_ramp ? CM_GAMMA_RAMP : CM_NONE;
 }
 
 struct Hook {
@@ -141,6 +201,8 @@ const Hook hooks[] = {
     {"CreateICW", reinterpret_cast<void*>(hooked_CreateICW)},
     {"DeleteDC", reinterpret_cast<void*>(hooked_DeleteDC)},
     {"SetDeviceGammaRamp", reinterpret_cast<void*>(hooked_SetDeviceGammaRamp)},
+    {"GetDeviceGammaRamp", reinterpret_cast<void*>(hooked_GetDeviceGammaRamp)},
+    {"GetDeviceCaps", reinterpret_cast<void*>(hooked_GetDeviceCaps)},
 };
 
 // Rewrites the main exe's import address table entries, found by name.
@@ -177,6 +239,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
 {
     if (reason == DLL_PROCESS_ATTACH) {
         GetEnvironmentVariableA("GAMMA_HOOK_REFUSE", refuse, sizeof refuse);
+        GetEnvironmentVariableA("GAMMA_HOOK_NO_RAMP", no_ramp, sizeof no_ramp);
         patch_imports();
     }
     return TRUE;
