@@ -1,20 +1,34 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the Linux and the Windows program and a
 # Linux build with sanitizers, and runs every test of each. Exits non-zero
-# on the first failure.
+# on the first failure; the last line says how many tests ran, and which
+# were skipped and why.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh all
-for preset in native windows sanitize; do
+presets=(native windows sanitize)
+for preset in "${presets[@]}"; do
     echo "== $preset: configure and build"
     # Warnings fail the build here; people who build by hand with another
     # compiler are not held to that.
     cmake --preset "$preset" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
     cmake --build --preset "$preset"
 done
-for preset in native windows sanitize; do
+total=0
+skips=()
+for preset in "${presets[@]}"; do
     echo "== $preset: tests"
-    ctest --preset "$preset"
+    ctest --preset "$preset" | tee "build/$preset/ctest-summary.log"
+    count=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "build/$preset/ctest-summary.log")
+    total=$(( total + count ))
+    # A skipped test says why in a line of its own: "SKIP: name: reason".
+    while IFS= read -r reason; do
+        skips+=("$preset ${reason#SKIP: }")
+    done < <(grep -h '^SKIP: ' "build/$preset/Testing/Temporary/LastTest.log" || true)
 done
-echo "== all tests passed"
+# ctest counts a skipped test among those that passed.
+for skip in "${skips[@]}"; do
+    echo "== skipped: $skip"
+done
+echo "tests: $(( total - ${#skips[@]} )) passed, 0 failed, ${#skips[@]} skipped"

@@ -17,12 +17,16 @@ Request read(std::initializer_list<const char*> arguments)
     return read_command_line(static_cast<int>(argv.size() - 1), argv.data());
 }
 
-TEST(CommandLine, OnlyAFirstHelpOrVersionAsksForOtherThanTheReset)
+TEST(CommandLine, OnlyAFirstHelpVersionOrCheckAsksForOtherThanTheReset)
 {
+    // On Windows the usual ways of asking for help, in any letter case;
+    // elsewhere options are what they are spelled.
 #ifdef _WIN32
-    const Request slash_question = Request::help;
+    const Request windows_help = Request::help, windows_version = Request::version,
+                  windows_check = Request::check;
 #else
-    const Request slash_question = Request::reset;
+    const Request windows_help = Request::reset, windows_version = Request::reset,
+                  windows_check = Request::reset;
 #endif
     const struct {
         std::initializer_list<const char*> arguments;
@@ -33,12 +37,25 @@ TEST(CommandLine, OnlyAFirstHelpOrVersionAsksForOtherThanTheReset)
         {{"-h"}, Request::help},
         {{"--version"}, Request::version},
         {{"--version", "--help"}, Request::version},
-        {{"/?"}, slash_question},
+        {{"--check"}, Request::check},
+        {{"--check", "--help"}, Request::check},
+        {{"/?"}, windows_help},
+        {{"-?"}, windows_help},
+        {{"/h"}, windows_help},
+        {{"/H"}, windows_help},
+        {{"/help"}, windows_help},
+        {{"/Help"}, windows_help},
+        {{"--HELP"}, windows_help},
+        {{"-H"}, windows_help},
+        {{"--Version"}, windows_version},
+        {{"--CHECK"}, windows_check},
         // What callers may always have passed still resets.
         {{"-x", "--help"}, Request::reset},
         {{"--reset", "42"}, Request::reset},
-        {{"--HELP"}, Request::reset},
         {{"--help=yes"}, Request::reset},
+        {{"/helpme"}, Request::reset},
+        {{"/"}, Request::reset},
+        {{"--che"}, Request::reset},
         {{""}, Request::reset},
     };
     for (const auto& c : cases) {
@@ -60,6 +77,7 @@ TEST(CommandLine, TextsEndInALineFeedAndCarryTheVersion)
     EXPECT_EQ(usage.rfind("Usage: gamma-reset", 0), 0u);
     EXPECT_EQ(usage.back(), '\n');
     EXPECT_NE(usage.find("Exit status"), std::string::npos);
+    EXPECT_NE(usage.find("--check"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# --help (-h, and /? on Windows) and --version print their text and exit 0
-# without touching the display; any other arguments still reset it.
+# --help and -h (on Windows also /?, -?, /h and /help in any letter case)
+# and --version print their text and exit 0 without touching the display;
+# any other arguments still reset it.
 # Usage: options.sh native|wine GAMMA_RESET PROBE VERSION
 . "$(dirname "$0")/lib.sh"
 platform=$1 reset=$2 probe=$3 version=$4
@@ -8,7 +9,7 @@ platform=$1 reset=$2 probe=$3 version=$4
 if [ "$platform" = wine ]; then
     start_xorg_dummy
     start_wine_prefix
-    run=(wine "$reset") probe=(wine "$probe") eol='\r\n' help_options="--help -h /?"
+    run=(wine "$reset") probe=(wine "$probe") eol='\r\n' help_options="--help -h /? -? /h /H /help /HELP --HELP -H"
 else
     start_xvfb
     run=("$reset") probe=("$probe") eol='\n' help_options="--help -h"
@@ -22,7 +23,7 @@ for option in $help_options --version; do
     if [ "$option" = --version ]; then
         expect_stdout "gamma-reset $version$eol"
     else
-        head -n 1 "$OUT" | grep -q "^Usage: gamma-reset \[--help | --version\]" || fail "$option: no usage"
+        head -n 1 "$OUT" | grep -qF "Usage: gamma-reset [-h | --help | --version | --check]" || fail "$option: no usage"
         # Every line ends in CR LF on Windows, in LF alone elsewhere.
         crlf_lines=$(grep -c $'\r$' "$OUT" || true)
         [ "$crlf_lines" -eq "$([ "$platform" = wine ] && wc -l < "$OUT" || echo 0)" ] ||

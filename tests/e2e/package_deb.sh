@@ -2,12 +2,14 @@
 # The Debian package: cpack makes it in the build tree, lintian finds
 # nothing wrong, dpkg installs it, the installed program resets a real X
 # server and its manual page is found, and purging leaves nothing behind.
-# Needs root, as dpkg does; it installs into this machine.
+# Needs root, as dpkg does; it installs into this machine, so where
+# gamma-reset is installed already it checks the package but leaves that
+# installation alone, and says so (a skip).
 # Usage: package_deb.sh BUILD_DIR VERSION CRTC_GAMMA
 . "$(dirname "$0")/lib.sh"
 build=$1 version=$2 probe=$3
 
-[ "$(id -u)" -eq 0 ] || { echo "SKIP: installing a package needs root"; exit 77; }
+[ "$(id -u)" -eq 0 ] || { echo "SKIP: package_deb: installing a package needs root"; exit 77; }
 deb="$build/gamma-reset_${version}_$(dpkg --print-architecture).deb"
 rm -f "$deb"
 (cd "$build" && cpack -G DEB >"$WORK/cpack.log" 2>&1) || { cat "$WORK/cpack.log" >&2; fail "cpack"; }
@@ -29,7 +31,14 @@ diff -u "$WORK/expected" "$WORK/contents" >&2 || fail "the package holds other f
 [ "$(dpkg-deb -f "$deb" Section)" = x11 ] || fail "section"
 dpkg-deb -f "$deb" Depends | grep -q 'libxcb-randr0' || fail "no computed dependencies"
 
-dpkg --purge gamma-reset >/dev/null 2>&1 || true
+status=$(dpkg-query -W -f='${db:Status-Abbrev}' gamma-reset 2>/dev/null || true)
+if [ -n "${status// /}" ] && [ "${status:0:2}" != un ]; then
+    echo "SKIP: package_deb: gamma-reset $(dpkg-query -W -f='${Version}' gamma-reset) is installed" \
+        "here, so the package was checked (lintian, contents) but not installed, run or purged"
+    exit 77
+fi
+# Whatever happens from here, what this test installed goes again.
+trap 'dpkg --purge gamma-reset >/dev/null 2>&1 || true; stop_everything' EXIT
 dpkg -i "$deb" >"$WORK/dpkg.log" 2>&1 || { cat "$WORK/dpkg.log" >&2; fail "dpkg -i"; }
 installed=$(dpkg -L gamma-reset)
 [ "$(/usr/bin/gamma-reset --version)" = "gamma-reset $version" ] || fail "installed --version"

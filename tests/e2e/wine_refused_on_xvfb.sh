@@ -32,4 +32,9 @@ pipe||1|$PROGRESS_CRLF|gamma-reset: could not set the gamma ramp: $none
 null|--check|2||gamma-reset: could not read the gamma ramps: $none
 pipe|--check|2||gamma-reset: could not read the gamma ramps: $none
 CASES
+# Both streams into one log, as a launcher keeps them: in the order written.
+wine "$exe" > "$WORK/log" 2>&1 </dev/null || true
+printf '%bgamma-reset: could not set the gamma ramp: %s\r\n' "$PROGRESS_CRLF" "$none" > "$WORK/expected-log"
+cmp -s "$WORK/log" "$WORK/expected-log" || { od -c "$WORK/log" >&2; fail "the log is out of order"; }
+echo "ok: one log, in order"
 echo "PASS: a display without a ramp is reported, and nothing waits"

@@ -29,4 +29,10 @@ grep -q '\.\.\."$' "$ERR" || fail "a long display name is not cut short"
 run_captured env DISPLAY=$'\e[31m:4093' "$reset"
 expect_status 1
 expect_error_line 'cannot open the X display "?[31m:4093"'
+# Both streams into one log, as cron or a launcher keeps them: the lines
+# stand in the order they were written.
+env -u DISPLAY -u WAYLAND_DISPLAY "$reset" > "$WORK/log" 2>&1 || true
+printf '%bgamma-reset: could not set the gamma ramp: cannot open an X display: DISPLAY is not set\n' \
+    "$PROGRESS" > "$WORK/expected-log"
+cmp -s "$WORK/log" "$WORK/expected-log" || { cat "$WORK/log" >&2; fail "the log is out of order"; }
 echo "PASS: a display that cannot be reached is reported"
