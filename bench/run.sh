@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What a reset costs, measured side by side in one run on private X servers
 # that this script starts and stops: whole runs against xrandr and against
-# the least any RandR tool must do, the cost per CRTC, the ramp's
-# instruction count, the Windows program under Wine, and peak memory.
+# the least any RandR tool must do, the cost per CRTC, a check against a
+# reset, the ramp's instruction count, the Windows program under Wine, and
+# peak memory.
 # Prints a table; exits 1 when a goal is missed, naming it.
 # Run after scripts/test.sh has installed what is needed.
 set -euo pipefail
@@ -67,9 +68,11 @@ DISPLAY=$dummy_display median_times "$WORK/dummy" "$RUNS" 20 \
     "$native/gamma-reset" \
     "xrandr --output DUMMY0 --gamma 1:1:1 --output DUMMY1 --gamma 1:1:1" \
     "$native/bench/floor" \
-    "$native/bench/floor 100"
+    "$native/bench/floor 100" \
+    "$native/gamma-reset --check"
 ours_d=$(nth "$WORK/dummy" 1) xrandr_t=$(nth "$WORK/dummy" 2)
 floor_d=$(nth "$WORK/dummy" 3) floor_100=$(nth "$WORK/dummy" 4)
+check_d=$(nth "$WORK/dummy" 5)
 
 # 2. The same on Xvfb's single CRTC, for the cost of the other 15.
 DISPLAY=$xvfb_display median_times "$WORK/xvfb" "$RUNS" 20 "$native/gamma-reset" "$native/bench/floor"
@@ -98,6 +101,7 @@ vs_xrandr=$(calc "$ours_d / $xrandr_t")
 vs_floor=$(calc "$ours_d / $floor_d")
 crtc_in_rt=$(calc "$per_crtc / $round_trip")
 vs_wine=$(calc "$wine_ours / $wine_floor")
+check_vs_reset=$(calc "$check_d / $ours_d")
 
 missed=()
 # goal VARIABLE NAME CONDITION: sets VARIABLE to "met" or "MISSED".
@@ -114,6 +118,9 @@ goal g2 "ours/floor <= 1.2" "$vs_floor <= 1.2"
 goal g3 "per CRTC < 0.5 round trip" "$crtc_in_rt < 0.5"
 goal g4 "ramp <= 1000 instructions" "$ramp_instructions <= 1000"
 goal g5 "Wine ours/floor <= 1.1" "$vs_wine <= 1.1"
+# The same round trips as a reset; it reads the 16 ramps where a reset
+# sends them, and asks the 16 outputs' names, which a reset does not.
+goal g6 "check/reset <= 1.15" "$check_vs_reset <= 1.15"
 
 cat <<TABLE
 gamma-reset benchmark, $(nproc) cores; $RUNS runs of each native command and $WINE_RUNS under Wine, in $ROUNDS rounds (median of round medians)
@@ -130,6 +137,8 @@ gamma-reset benchmark, $(nproc) cores; $RUNS runs of each native command and $WI
 | one X round trip (floor with 100 more, per trip) | $(calc "$round_trip * 1000000" 1) us | | |
 | extra cost per CRTC | $(calc "$per_crtc * 1000000" 1) us | | |
 | per CRTC in round trips | $crtc_in_rt | < 0.5 | $g3 |
+| gamma-reset --check, dummy Xorg (16 CRTCs) | $(ms "$check_d") ms | | |
+| check / reset | $check_vs_reset | <= 1.15 | $g6 |
 | build_linear_ramp, instructions (callgrind) | $ramp_instructions | <= 1000 | $g4 |
 | gamma-reset.exe under Wine, dummy Xorg | $(ms "$wine_ours") ms | | |
 | floor exe (GetDC, ReleaseDC) under Wine | $(ms "$wine_floor") ms | | |

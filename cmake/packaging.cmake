@@ -13,12 +13,16 @@ if(WIN32)
   set(CPACK_PACKAGE_FILE_NAME gamma-reset-${PROJECT_VERSION}-win32)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   install(TARGETS gamma-reset RUNTIME DESTINATION .)
-  # Text files with Windows line ends, so that Notepad of any age shows them.
-  foreach(pair IN ITEMS "README.md:README.txt" "LICENSE:LICENSE.txt")
+  # Text files with Windows line ends, so that Notepad of any age shows
+  # them: README.txt is written for the person who unzipped the program
+  # (README.md is the developers' map).
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/README-windows.txt README-windows.txt @ONLY)
+  foreach(pair IN ITEMS "${PROJECT_BINARY_DIR}/README-windows.txt:README.txt"
+                        "${PROJECT_SOURCE_DIR}/LICENSE:LICENSE.txt")
     string(REPLACE ":" ";" pair "${pair}")
     list(GET pair 0 source)
     list(GET pair 1 target)
-    file(READ ${PROJECT_SOURCE_DIR}/${source} text)
+    file(READ ${source} text)
     string(REPLACE "\n" "\r\n" text "${text}")
     file(WRITE ${PROJECT_BINARY_DIR}/${target} "${text}")
     install(FILES ${PROJECT_BINARY_DIR}/${target} DESTINATION .)

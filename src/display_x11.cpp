@@ -5,9 +5,11 @@
 // Round trips are the cost that counts, so each step sends all its requests
 // before it waits for the first answer. After the set-up (x11_connection)
 // a reset takes four: the RandR extension, then its version with every
-// screen's CRTCs (x11_randr), then every CRTC's gamma size with every
-// output's name, then the ramps with one request that confirms them
-// (x11_ramps). A check takes the same four, reading the ramps in the last.
+// screen's CRTCs (x11_randr), then every CRTC's gamma size with the first
+// output of each screen, then the ramps with one request that confirms
+// them (x11_ramps). A check takes three: its third asks every ramp and
+// every output's name with the sizes. The outputs' names cost a reset
+// nothing until a CRTC refuses.
 
 #include "display.h"
 
@@ -24,11 +26,13 @@ namespace {
 
 Screen the_screen;
 
-// The CRTCs of the screens, with their gamma sizes and names.
-bool find_crtcs(Screen* screen, Crtcs& crtcs)
+// The CRTCs of the screens with their gamma sizes, and their names too
+// for a check; then every CRTC's ramp is asked in the same round trip.
+bool find_crtcs(Screen* screen, Crtcs& crtcs, ReadRamps* ramps)
 {
     xcb_connection_t* connection = screen->connection;
-    return list_crtcs(connection, *screen, crtcs) && read_gamma_sizes_and_names(connection, crtcs) &&
+    return list_crtcs(connection, *screen, crtcs) && (!ramps || ask_ramps(connection, crtcs, *ramps)) &&
+           read_gamma_sizes_and_names(connection, crtcs, ramps != nullptr) &&
            every_screen_has_a_ramp(*screen, crtcs);
 }
 
@@ -53,7 +57,7 @@ bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp)
     if (!screen)
         return false;
     Crtcs crtcs;
-    const bool loaded = find_crtcs(screen, crtcs) &&
+    const bool loaded = find_crtcs(screen, crtcs, nullptr) &&
                         load_and_confirm_ramps(screen->connection, crtcs, ramp);
     // Nothing is waited for after this: the clock must not interrupt the
     // failure line being written.
@@ -67,7 +71,7 @@ bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* cont
         return false;
     Crtcs crtcs;
     ReadRamps ramps;
-    const bool read = find_crtcs(screen, crtcs) && read_ramps(screen->connection, crtcs, ramps);
+    const bool read = find_crtcs(screen, crtcs, &ramps) && receive_ramps(screen->connection, crtcs, ramps);
     stop_deadline();
     if (!read)
         return false;

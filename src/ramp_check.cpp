@@ -7,11 +7,9 @@ namespace {
 // One 8-bit step of the 16-bit scale.
 constexpr unsigned one_step = 257;
 
-// In floating point, which holds these sums exactly and, unlike 64-bit
-// integers, divides without a helper on 32-bit x86.
-unsigned percent(double part, double whole)
+unsigned percent(std::uint32_t part, std::uint32_t whole)
 {
-    return whole > 0 ? static_cast<unsigned>(static_cast<int>(part * 100 / whole + 0.5)) : 0;
+    return whole ? static_cast<unsigned>(static_cast<double>(part) * 100 / whole + 0.5) : 0;
 }
 
 void append_channels(char* out, std::size_t room, const unsigned (&values)[3])
@@ -29,20 +27,28 @@ void append_channels(char* out, std::size_t room, const unsigned (&values)[3])
 RampVerdict judge_ramp(const std::uint16_t* channels, const std::uint16_t* identity,
                        std::size_t size)
 {
+    // The common case, a neutral ramp, at the speed of memcmp.
+    if (!std::memcmp(channels, identity, 3 * sizeof *channels * size))
+        return {RampState::identity, 0, {100, 100, 100}, {100, 100, 100}};
+    // Sums of up to 65535 entries of 16 bits fit 32 bits: no 64-bit
+    // arithmetic, which a 32-bit build would call helpers for.
     RampVerdict verdict{};
-    double identity_sum = 0;
+    std::uint32_t identity_sum = 0;
     for (std::size_t k = 0; k < size; ++k)
         identity_sum += identity[k];
     for (int c = 0; c < 3; ++c) {
         const std::uint16_t* channel = channels + c * size;
-        double sum = 0;
+        const std::uint16_t* wanted = identity + c * size;
+        std::uint32_t sum = 0;
+        unsigned largest = 0;
         for (std::size_t k = 0; k < size; ++k) {
-            const std::uint16_t wanted = identity[c * size + k];
-            const unsigned difference = channel[k] > wanted ? channel[k] - wanted : wanted - channel[k];
-            if (difference > verdict.largest_difference)
-                verdict.largest_difference = difference;
+            const int difference = int{channel[k]} - int{wanted[k]};
+            const unsigned distance = static_cast<unsigned>(difference < 0 ? -difference : difference);
+            largest = distance > largest ? distance : largest;
             sum += channel[k];
         }
+        if (largest > verdict.largest_difference)
+            verdict.largest_difference = largest;
         verdict.brightness_percent[c] = percent(sum, identity_sum);
         verdict.top_percent[c] = percent(channel[size - 1], 65535);
     }

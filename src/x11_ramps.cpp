@@ -110,7 +110,7 @@ int send_ramps(xcb_connection_t* connection, const Crtcs& crtcs, const GammaRamp
 
 }  // namespace
 
-bool load_and_confirm_ramps(xcb_connection_t* connection, const Crtcs& crtcs, const GammaRamp& ramp)
+bool load_and_confirm_ramps(xcb_connection_t* connection, Crtcs& crtcs, const GammaRamp& ramp)
 {
     auto sent_crtcs = allocate<int>(crtcs.count);
     auto sequences = allocate<unsigned>(crtcs.count);
@@ -128,6 +128,7 @@ bool load_and_confirm_ramps(xcb_connection_t* connection, const Crtcs& crtcs, co
         connection, xcb_get_input_focus(connection).sequence, nullptr, &watch);
     drop_queued_events(connection, &watch);
     if (watch.refused >= 0) {
+        name_crtcs(connection, crtcs);
         const int i = sent_crtcs.get()[watch.refused];
         char crtc[96];
         if (crtcs.names.get()[i].text[0])
@@ -160,26 +161,30 @@ const std::uint16_t* ReadRamps::channels(int i) const
     return reply ? reinterpret_cast<const std::uint16_t*>(reply + 1) : nullptr;
 }
 
-bool read_ramps(xcb_connection_t* connection, const Crtcs& crtcs, ReadRamps& read)
+bool ask_ramps(xcb_connection_t* connection, const Crtcs& crtcs, ReadRamps& read)
 {
-    auto cookies = allocate<xcb_randr_get_crtc_gamma_cookie_t>(crtcs.count);
+    read.sequences = allocate<unsigned>(crtcs.count);
     read.replies = allocate<xcb_randr_get_crtc_gamma_reply_t*>(crtcs.count);
-    if (!cookies || !read.replies) {
+    if (!read.sequences || !read.replies) {
         set_failure("out of memory");
         return false;
     }
     for (int i = 0; i < crtcs.count; ++i)
-        if (crtcs.sizes.get()[i] > 0)
-            cookies.get()[i] = xcb_randr_get_crtc_gamma(connection, crtcs.ids.get()[i]);
+        read.sequences.get()[i] = xcb_randr_get_crtc_gamma(connection, crtcs.ids.get()[i]).sequence;
+    return true;
+}
+
+bool receive_ramps(xcb_connection_t* connection, const Crtcs& crtcs, ReadRamps& read)
+{
     for (; read.count < crtcs.count; ++read.count) {
         const int i = read.count;
         read.replies.get()[i] = nullptr;
+        Owned<xcb_generic_error_t> error;
+        auto reply = wait_for_reply<xcb_randr_get_crtc_gamma_reply_t>(
+            connection, read.sequences.get()[i], &error);
         const std::uint16_t size = crtcs.sizes.get()[i];
         if (size == 0)
             continue;
-        Owned<xcb_generic_error_t> error;
-        auto reply = wait_for_reply<xcb_randr_get_crtc_gamma_reply_t>(
-            connection, cookies.get()[i].sequence, &error);
         char crtc[96];
         if (!reply) {
             if (!connection_failed(connection)) {
@@ -192,7 +197,8 @@ bool read_ramps(xcb_connection_t* connection, const Crtcs& crtcs, ReadRamps& rea
         // The server sends the three channels back to back and pads the
         // end; anything else is a reply that cannot be read safely.
         static_assert(sizeof *reply == 32);
-        if (reply->size != size || std::size_t{reply->length} * 4 != ((6 * std::size_t{size} + 3) & ~std::size_t{3})) {
+        const std::size_t padded = (6 * std::size_t{size} + 3) & ~std::size_t{3};
+        if (reply->size != size || std::size_t{reply->length} * 4 != padded) {
             set_malformed_failure();
             return false;
         }

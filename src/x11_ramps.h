@@ -1,8 +1,8 @@
 #pragma once
 
 // The ramps themselves: the identity sent to every CRTC that has a ramp,
-// with one request behind the sets that confirms them, and the ramps read
-// back for a check. Each is one round trip.
+// with one request behind the sets that confirms them (a round trip of its
+// own), and the ramps read back for a check (with the gamma sizes).
 
 #include <cstdint>
 
@@ -15,17 +15,23 @@
 
 // Sends `ramp`, fitted to each size, to every CRTC with a ramp and waits
 // until the server has answered for all of them; false, with the reason,
-// when one was refused or could not be sent.
-bool load_and_confirm_ramps(xcb_connection_t* connection, const Crtcs& crtcs,
-                            const GammaRamp& ramp);
+// when one was refused (named after its outputs, which are asked for then)
+// or could not be sent.
+bool load_and_confirm_ramps(xcb_connection_t* connection, Crtcs& crtcs, const GammaRamp& ramp);
 
-// The ramp of every CRTC, three channels of crtcs.sizes[i] entries back to
-// back at `channels[i]` (null for a CRTC of size 0); false, with the reason,
-// when one cannot be read or its reply does not match its size.
+// The ramps read back, for a check: asked of every CRTC before their sizes
+// are known, so that they travel in the same round trip as the sizes, and
+// received once they are. CRTC i's three channels of crtcs.sizes[i]
+// entries lie back to back at channels(i) (null for a CRTC of size 0).
 struct ReadRamps {
     int count = 0;
+    Owned<unsigned> sequences;
     Owned<xcb_randr_get_crtc_gamma_reply_t*> replies;
     ~ReadRamps();
     const std::uint16_t* channels(int i) const;
 };
-bool read_ramps(xcb_connection_t* connection, const Crtcs& crtcs, ReadRamps& read);
+bool ask_ramps(xcb_connection_t* connection, const Crtcs& crtcs, ReadRamps& read);
+
+// False, with the reason, when a ramp cannot be read or its reply does not
+// match its CRTC's size.
+bool receive_ramps(xcb_connection_t* connection, const Crtcs& crtcs, ReadRamps& read);

@@ -129,8 +129,9 @@ bool keep_lists(const Screen& screen, const ResourceLists* lists, Crtcs& crtcs)
     crtcs.names = allocate<OutputNames>(crtc_total);
     crtcs.outputs = allocate<xcb_randr_output_t>(output_total);
     crtcs.output_times = allocate<xcb_timestamp_t>(output_total);
+    crtcs.first_of_screen = allocate<bool>(output_total);
     if (!crtcs.ids || !crtcs.screens || !crtcs.sizes || !crtcs.names || !crtcs.outputs ||
-        !crtcs.output_times) {
+        !crtcs.output_times || !crtcs.first_of_screen) {
         set_failure("out of memory");
         return false;
     }
@@ -141,6 +142,7 @@ bool keep_lists(const Screen& screen, const ResourceLists* lists, Crtcs& crtcs)
             crtcs.screens.get()[crtcs.count++] = screen.first_number + i;
         }
         for (int k = 0; k < lists[i].output_count; ++k) {
+            crtcs.first_of_screen.get()[crtcs.output_count] = k == 0;
             crtcs.outputs.get()[crtcs.output_count] = lists[i].outputs[k];
             crtcs.output_times.get()[crtcs.output_count++] = lists[i].config_time;
         }
@@ -164,23 +166,57 @@ bool output_name(const xcb_randr_get_output_info_reply_t& info, const char*& nam
     return true;
 }
 
-// Adds an output's name to the names of the CRTC that drives it.
-void name_crtc(Crtcs& crtcs, xcb_randr_crtc_t crtc, const char* name, std::size_t length)
+// Adds an output's name to the names of CRTC i, which drives it.
+void name_crtc(Crtcs& crtcs, int i, const char* name, std::size_t length)
 {
-    for (int i = 0; i < crtcs.count; ++i) {
-        if (crtcs.ids.get()[i] != crtc)
-            continue;
-        char* names = crtcs.names.get()[i].text;
-        const std::size_t used = std::strlen(names);
-        const std::size_t room = sizeof crtcs.names.get()[i].text - used;
-        if (used > 0 && room > 1) {
-            names[used] = '+';
-            make_shown(name, length, names + used + 1, room - 1);
-        } else if (used == 0) {
-            make_shown(name, length, names, room);
-        }
-        return;
+    char* names = crtcs.names.get()[i].text;
+    const std::size_t used = std::strlen(names);
+    const std::size_t room = sizeof crtcs.names.get()[i].text - used;
+    if (used > 0 && room > 1) {
+        names[used] = '+';
+        make_shown(name, length, names + used + 1, room - 1);
+    } else if (used == 0) {
+        make_shown(name, length, names, room);
     }
+}
+
+// Asks the outputs' names and CRTCs: every output's, or the first of each
+// screen's (enough to tell Xwayland). `sequences` gets each request's
+// number, 0 for an output not asked.
+void ask_output_info(xcb_connection_t* connection, const Crtcs& crtcs, bool every_output,
+                     unsigned* sequences)
+{
+    for (int i = 0; i < crtcs.output_count; ++i)
+        sequences[i] = every_output || crtcs.first_of_screen.get()[i]
+                           ? xcb_randr_get_output_info(connection, crtcs.outputs.get()[i],
+                                                       crtcs.output_times.get()[i])
+                                 .sequence
+                           : 0;
+}
+
+// Names the CRTCs after the outputs asked, afresh; gives whether one of
+// them is Xwayland's. A name that does not fit its reply is left out: the
+// names only help people, and nothing may fail for want of one.
+bool take_output_info(xcb_connection_t* connection, Crtcs& crtcs, const unsigned* sequences)
+{
+    for (int i = 0; i < crtcs.count; ++i)
+        crtcs.names.get()[i].text[0] = '\0';
+    bool xwayland = false;
+    for (int i = 0; i < crtcs.output_count; ++i) {
+        if (!sequences[i])
+            continue;
+        const auto info = wait_for_reply<xcb_randr_get_output_info_reply_t>(connection, sequences[i]);
+        const char* name;
+        std::size_t length;
+        if (!info || !output_name(*info, name, length))
+            continue;
+        // Xwayland's outputs are named XWAYLAND0, XWAYLAND1, ...
+        xwayland = xwayland || (length >= 8 && !std::memcmp(name, "XWAYLAND", 8));
+        for (int k = 0; k < crtcs.count; ++k)
+            if (info->crtc && crtcs.ids.get()[k] == info->crtc)
+                name_crtc(crtcs, k, name, length);
+    }
+    return xwayland;
 }
 
 }  // namespace
@@ -227,19 +263,17 @@ bool list_crtcs(xcb_connection_t* connection, const Screen& screen, Crtcs& crtcs
     return keep_lists(screen, lists, crtcs);
 }
 
-bool read_gamma_sizes_and_names(xcb_connection_t* connection, Crtcs& crtcs)
+bool read_gamma_sizes_and_names(xcb_connection_t* connection, Crtcs& crtcs, bool every_name)
 {
     auto sizes = allocate<xcb_randr_get_crtc_gamma_size_cookie_t>(crtcs.count);
-    auto outputs = allocate<xcb_randr_get_output_info_cookie_t>(crtcs.output_count);
+    auto outputs = allocate<unsigned>(crtcs.output_count);
     if (!sizes || !outputs) {
         set_failure("out of memory");
         return false;
     }
     for (int i = 0; i < crtcs.count; ++i)
         sizes.get()[i] = xcb_randr_get_crtc_gamma_size(connection, crtcs.ids.get()[i]);
-    for (int i = 0; i < crtcs.output_count; ++i)
-        outputs.get()[i] = xcb_randr_get_output_info(connection, crtcs.outputs.get()[i],
-                                                     crtcs.output_times.get()[i]);
+    ask_output_info(connection, crtcs, every_name, outputs.get());
 
     for (int i = 0; i < crtcs.count; ++i) {
         Owned<xcb_generic_error_t> error;
@@ -253,21 +287,7 @@ bool read_gamma_sizes_and_names(xcb_connection_t* connection, Crtcs& crtcs)
         }
         crtcs.sizes.get()[i] = reply->size;
     }
-    // A name that does not fit its reply is left out: the names only
-    // help people, and a reset must not fail for want of one.
-    bool xwayland = false;
-    for (int i = 0; i < crtcs.output_count; ++i) {
-        const auto info =
-            wait_for_reply<xcb_randr_get_output_info_reply_t>(connection, outputs.get()[i].sequence);
-        const char* name;
-        std::size_t length;
-        if (!info || !output_name(*info, name, length))
-            continue;
-        // Xwayland's outputs are named XWAYLAND0, XWAYLAND1, ...
-        xwayland = xwayland || (length >= 8 && !std::memcmp(name, "XWAYLAND", 8));
-        if (info->crtc)
-            name_crtc(crtcs, info->crtc, name, length);
-    }
+    const bool xwayland = take_output_info(connection, crtcs, outputs.get());
     if (connection_failed(connection))
         return false;
     if (xwayland) {
@@ -276,6 +296,15 @@ bool read_gamma_sizes_and_names(xcb_connection_t* connection, Crtcs& crtcs)
         return false;
     }
     return true;
+}
+
+void name_crtcs(xcb_connection_t* connection, Crtcs& crtcs)
+{
+    auto outputs = allocate<unsigned>(crtcs.output_count);
+    if (!outputs)
+        return;
+    ask_output_info(connection, crtcs, true, outputs.get());
+    take_output_info(connection, crtcs, outputs.get());
 }
 
 bool every_screen_has_a_ramp(const Screen& screen, const Crtcs& crtcs)

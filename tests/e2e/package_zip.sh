@@ -23,6 +23,10 @@ for text in README.txt LICENSE.txt; do
         fail "$text has lines without CR LF"
 done
 grep -q 'MIT License' "$unzipped/LICENSE.txt" || fail "LICENSE.txt is not the licence"
+# README.txt is the text for Windows users, with this version in it.
+sed "s/@PROJECT_VERSION@/$version/" "$E2E_DIR/../../packaging/README-windows.txt" > "$WORK/readme"
+tr -d '\r' < "$unzipped/README.txt" | cmp -s - "$WORK/readme" || fail "README.txt is not the Windows text"
+! grep -q '@[A-Z_]*@' "$WORK/readme" || fail "README.txt has an unreplaced field"
 
 wine "$probe" skew || fail "could not load the skewed ramp"
 run_captured wine 'C:\gamma-reset\gamma-reset.exe'
@@ -30,4 +34,13 @@ expect_status 0
 expect_stdout "$PROGRESS_CRLF"
 expect_no_stderr
 wine "$probe" check || fail "the unzipped exe did not reset the ramp"
-echo "PASS: the zip holds the three files and its exe resets"
+
+# README.txt's batch file: the "game" (the probe, which leaves the screen
+# tinted) and then the reset, in the README's own words.
+cp "$probe" "$WINEPREFIX/drive_c/game.exe"
+printf '@echo off\r\nstart /wait "" "C:\\game.exe" skew\r\n"C:\\gamma-reset\\gamma-reset.exe"\r\n' \
+    > "$WINEPREFIX/drive_c/game.bat"
+grep -qF 'start /wait "" "C:\Games\Game\game.exe"' "$unzipped/README.txt" || fail "README.txt has no such batch file"
+wine cmd /c 'C:\game.bat' </dev/null >"$OUT" 2>"$ERR" || fail "the batch file failed"
+wine "$probe" check || fail "the batch file did not reset the ramp after the game"
+echo "PASS: the zip holds the three files, its README is for Windows users, its exe resets"

@@ -4,7 +4,8 @@ It speaks just enough of the X protocol (little-endian clients only) for a
 RandR gamma tool: the connection set-up, QueryExtension, ListExtensions,
 GetInputFocus, BIG-REQUESTS, and RandR's QueryVersion,
 GetScreenResources(Current), GetOutputInfo, GetCrtcGammaSize, GetCrtcGamma
-and SetCrtcGamma. A Scenario says how it
+and SetCrtcGamma. Its one output, 0x60 (output_name), is driven by the
+first CRTC, 0x40; the others drive none. A Scenario says how it
 answers, where it lies, and where it stops; it records every ramp it is
 sent, read as the server reads it: three channels back to back.
 """
