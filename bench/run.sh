@@ -118,7 +118,7 @@ goal g2 "ours/floor <= 1.2" "$vs_floor <= 1.2"
 goal g3 "per CRTC < 0.5 round trip" "$crtc_in_rt < 0.5"
 goal g4 "ramp <= 1000 instructions" "$ramp_instructions <= 1000"
 goal g5 "Wine ours/floor <= 1.1" "$vs_wine <= 1.1"
-# The same round trips as a reset; it reads the 16 ramps where a reset
+# One round trip fewer than a reset; it reads the 16 ramps where a reset
 # sends them, and asks the 16 outputs' names, which a reset does not.
 goal g6 "check/reset <= 1.15" "$check_vs_reset <= 1.15"
 
