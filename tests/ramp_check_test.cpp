@@ -1,0 +1,106 @@
+#include "ramp_check.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gamma_ramp.h"
+#include "ramp_resample.h"
+
+namespace {
+
+// The identity a reset loads into a ramp of `size` entries, three channels
+// back to back.
+std::vector<std::uint16_t> identity_of(std::size_t size)
+{
+    GammaRamp ramp;
+    build_linear_ramp(ramp);
+    std::vector<std::uint16_t> channels(3 * size);
+    resample_channel(ramp.red, channels.data(), size);
+    resample_channel(ramp.green, channels.data() + size, size);
+    resample_channel(ramp.blue, channels.data() + 2 * size, size);
+    return channels;
+}
+
+std::string judged(const std::vector<std::uint16_t>& channels, std::size_t size, RampState* state)
+{
+    const auto identity = identity_of(size);
+    const RampVerdict verdict = judge_ramp(channels.data(), identity.data(), size);
+    *state = verdict.state;
+    char words[256];
+    describe_verdict(verdict, words, sizeof words);
+    return words;
+}
+
+using Change = void (*)(std::vector<std::uint16_t>& channels, std::size_t size);
+
+TEST(RampCheck, TellsExactNearAndOtherApartAndATintFromADimming)
+{
+    const struct {
+        const char* name;
+        std::size_t size;
+        Change change;
+        RampState state;
+        const char* words;
+    } cases[] = {
+        {"identity, 256", 256, [](auto&, std::size_t) {}, RampState::identity, "exact identity"},
+        {"identity, 1024", 1024, [](auto&, std::size_t) {}, RampState::identity, "exact identity"},
+        {"identity, 1 entry", 1, [](auto&, std::size_t) {}, RampState::identity, "exact identity"},
+        {"identity, 3 entries", 3, [](auto&, std::size_t) {}, RampState::identity, "exact identity"},
+        {"entries k * 256", 256,
+         [](auto& c, std::size_t size) {
+             for (std::size_t k = 0; k < 3 * size; ++k)
+                 c[k] = static_cast<std::uint16_t>((k % size) * 256);
+         },
+         RampState::near_identity, "near the identity (off by at most 255)"},
+        {"top entry nudged", 256, [](auto& c, std::size_t size) { c[3 * size - 1] = 65530; },
+         RampState::near_identity, "near the identity (off by at most 5)"},
+        {"one step exactly", 256, [](auto& c, std::size_t) { c[100] = static_cast<std::uint16_t>(c[100] + 257); },
+         RampState::near_identity, "near the identity (off by at most 257)"},
+        {"past one step", 256, [](auto& c, std::size_t) { c[100] = static_cast<std::uint16_t>(c[100] + 258); },
+         RampState::other,
+         "not the identity: brightness red 100%, green 100%, blue 100%; top red 100%, green 100%, "
+         "blue 100%"},
+        {"warm tint", 256,
+         [](auto& c, std::size_t size) {
+             for (std::size_t k = 0; k < size; ++k) {
+                 c[size + k] = static_cast<std::uint16_t>(c[size + k] * 8 / 10);
+                 c[2 * size + k] = static_cast<std::uint16_t>(c[2 * size + k] * 6 / 10);
+             }
+         },
+         RampState::other,
+         "not the identity: brightness red 100%, green 80%, blue 60%; top red 100%, green 80%, "
+         "blue 60%"},
+        {"dimmed by half, 1024", 1024,
+         [](auto& c, std::size_t) {
+             for (auto& entry : c)
+                 entry = static_cast<std::uint16_t>(entry / 2);
+         },
+         RampState::other,
+         "not the identity: brightness red 50%, green 50%, blue 50%; top red 50%, green 50%, "
+         "blue 50%"},
+        {"all dark", 256, [](auto& c, std::size_t) { c.assign(c.size(), 0); }, RampState::other,
+         "not the identity: brightness red 0%, green 0%, blue 0%; top red 0%, green 0%, blue 0%"},
+    };
+    for (const auto& c : cases) {
+        auto channels = identity_of(c.size);
+        c.change(channels, c.size);
+        RampState state;
+        EXPECT_EQ(judged(channels, c.size, &state), c.words) << c.name;
+        EXPECT_EQ(state, c.state) << c.name;
+    }
+}
+
+TEST(RampCheck, AppendsWithinItsRoom)
+{
+    char text[8] = "";
+    append_text(text, sizeof text, "abc");
+    append_number(text, sizeof text, 4294967295ul);
+    EXPECT_STREQ(text, "abc4294");
+    char zero[4] = "";
+    append_number(zero, sizeof zero, 0);
+    EXPECT_STREQ(zero, "0");
+}
+
+}  // namespace
