@@ -9,15 +9,6 @@
 
 namespace {
 
-std::string contents(std::FILE* file)
-{
-    std::string text(4096, '\0');
-    std::rewind(file);
-    text.resize(std::fread(text.data(), 1, text.size(), file));
-    std::fclose(file);
-    return text;
-}
-
 GammaRamp identity()
 {
     GammaRamp ramp;

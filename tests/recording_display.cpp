@@ -51,3 +51,12 @@ const char* display_failure_reason()
 {
     return recording.has_screen ? "the driver said no" : "no screen here";
 }
+
+std::string contents(std::FILE* file)
+{
+    std::string text(4096, '\0');
+    std::rewind(file);
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+    std::fclose(file);
+    return text;
+}

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include <string>
 #include <vector>
 
 #include "display.h"
@@ -24,3 +25,7 @@ struct RecordingDisplay {
 
 // The display the functions of display.h act on during a test.
 extern RecordingDisplay recording;
+
+// What a stream the command wrote holds (at most 4 KiB), read back and
+// closed.
+std::string contents(std::FILE* file);

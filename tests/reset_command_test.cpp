@@ -15,15 +15,6 @@ struct Outcome {
     std::string error;   // standard error
 };
 
-std::string contents(std::FILE* file)
-{
-    std::string text(1024, '\0');
-    std::rewind(file);
-    text.resize(std::fread(text.data(), 1, text.size(), file));
-    std::fclose(file);
-    return text;
-}
-
 Outcome run_command(bool has_screen, bool takes_ramp)
 {
     recording = RecordingDisplay{};
