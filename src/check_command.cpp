@@ -28,11 +28,8 @@ const std::uint16_t* identity_for(const Tally& tally, std::size_t size, std::uin
     if (size == 256)
         return tally.identity.red;
     fitted = static_cast<std::uint16_t*>(std::malloc(3 * sizeof(std::uint16_t) * size));
-    if (fitted) {
-        resample_channel(tally.identity.red, fitted, size);
-        resample_channel(tally.identity.green, fitted + size, size);
-        resample_channel(tally.identity.blue, fitted + 2 * size, size);
-    }
+    if (fitted)
+        resample_ramp(tally.identity, fitted, size);
     return fitted;
 }
 

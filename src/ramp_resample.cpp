@@ -1,5 +1,7 @@
 #include "ramp_resample.h"
 
+#include "gamma_ramp.h"
+
 void resample_channel(const std::uint16_t (&channel)[256], std::uint16_t* out, std::size_t size)
 {
     if (size == 1) {
@@ -20,4 +22,11 @@ void resample_channel(const std::uint16_t (&channel)[256], std::uint16_t* out, s
         const std::uint32_t scaled = low * (span - weight) + high * weight;
         out[k] = static_cast<std::uint16_t>((scaled + span / 2) / span);
     }
+}
+
+void resample_ramp(const GammaRamp& ramp, std::uint16_t* out, std::size_t size)
+{
+    resample_channel(ramp.red, out, size);
+    resample_channel(ramp.green, out + size, size);
+    resample_channel(ramp.blue, out + 2 * size, size);
 }

@@ -36,9 +36,7 @@ const std::uint16_t* fitted_ramp(FittedRamps& fitted, const GammaRamp& ramp, std
     auto* table = static_cast<std::uint16_t*>(std::malloc(3 * sizeof(std::uint16_t) * size));
     if (!table)
         return nullptr;
-    resample_channel(ramp.red, table, size);
-    resample_channel(ramp.green, table + size, size);
-    resample_channel(ramp.blue, table + 2 * size, size);
+    resample_ramp(ramp, table, size);
     fitted.sizes.get()[fitted.count] = size;
     fitted.tables.get()[fitted.count++] = table;
     return table;

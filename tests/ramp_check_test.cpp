@@ -17,9 +17,7 @@ std::vector<std::uint16_t> identity_of(std::size_t size)
     GammaRamp ramp;
     build_linear_ramp(ramp);
     std::vector<std::uint16_t> channels(3 * size);
-    resample_channel(ramp.red, channels.data(), size);
-    resample_channel(ramp.green, channels.data() + size, size);
-    resample_channel(ramp.blue, channels.data() + 2 * size, size);
+    resample_ramp(ramp, channels.data(), size);
     return channels;
 }
 
