@@ -6,6 +6,7 @@
 #include "gamma_ramp.h"
 #include "ramp_check.h"
 #include "ramp_resample.h"
+#include "text_append.h"
 #include "text_output.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include "text_append.h"
 #include "windows_error.h"
 
 struct Screen {
@@ -29,17 +30,19 @@ struct Refusal {
     DWORD code;
 };
 
-// Appends `text` to failure_text from `at`; gives the new end.
-int append(int at, const char* text)
+void add_to_failure(const char* text)
 {
-    while (*text && at < int(sizeof failure_text) - 1)
-        failure_text[at++] = *text++;
-    failure_text[at] = '\0';
-    return at;
+    append_text(failure_text, sizeof failure_text, text);
+}
+
+void set_failure(const char* text)
+{
+    failure_text[0] = '\0';
+    add_to_failure(text);
 }
 
 // Appends a name of the system's as UTF-8, control characters left out.
-int append_name(int at, const WCHAR* name, int length)
+void append_name(char* out, std::size_t room, const WCHAR* name, int length)
 {
     WCHAR shown[128];
     int kept = 0;
@@ -48,31 +51,36 @@ int append_name(int at, const WCHAR* name, int length)
             shown[kept++] = name[i];
     shown[kept] = 0;
     char text[384];
-    if (WideCharToMultiByte(CP_UTF8, 0, shown, -1, text, sizeof text, nullptr, nullptr) <= 0)
-        return at;
-    return append(at, text);
+    if (WideCharToMultiByte(CP_UTF8, 0, shown, -1, text, sizeof text, nullptr, nullptr) > 0)
+        append_text(out, room, text);
 }
 
 void describe_refusal(const Refusal& first, int others)
 {
-    int at = append_name(0, first.display, 32);
-    at = append(at, ": ");
-    at = append(at, windows_error_text(first.code));
+    failure_text[0] = '\0';
+    append_name(failure_text, sizeof failure_text, first.display, 32);
+    add_to_failure(": ");
+    add_to_failure(windows_error_text(first.code));
     if (others > 0) {
         char more[48];
         wsprintfA(more, " (and %d more display%s)", others, others == 1 ? "" : "s");
-        append(at, more);
+        add_to_failure(more);
     }
+}
+
+// Whether a context that refused has no gamma ramp at all. The capability
+// only explains a refusal, never skips a call: some systems (Wine among
+// them) report it on no context although sets work.
+bool lacks_gamma_ramp(HDC dc)
+{
+    return dc && !(GetDeviceCaps(dc, COLORMGMTCAPS) & CM_GAMMA_RAMP);
 }
 
 // What a context did with the ramp.
 enum class Outcome { took, refused, no_ramp };
 
-// Loads the ramp through `dc`, trying again when refused. A context that
-// refuses and whose capabilities lack a gamma ramp has none: the
-// capability only explains a refusal, since some systems (Wine among them)
-// report it on no context although sets work. On refusal `code` is the
-// last try's own error (0 when it set none).
+// Loads the ramp through `dc`, trying again when refused. On refusal
+// `code` is the last try's own error (0 when it set none).
 Outcome set_ramp(HDC dc, const GammaRamp& ramp, DWORD& code)
 {
     for (int attempt = 0; attempt < set_attempts; ++attempt) {
@@ -81,8 +89,7 @@ Outcome set_ramp(HDC dc, const GammaRamp& ramp, DWORD& code)
             return Outcome::took;
         code = GetLastError();
     }
-    return dc && !(GetDeviceCaps(dc, COLORMGMTCAPS) & CM_GAMMA_RAMP) ? Outcome::no_ramp
-                                                                     : Outcome::refused;
+    return lacks_gamma_ramp(dc) ? Outcome::no_ramp : Outcome::refused;
 }
 
 // Calls `visit` with each display attached to the desktop and a context of
@@ -150,9 +157,9 @@ bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp)
     if (refused > 0)
         describe_refusal(first, refused - 1);
     else if (displays > 0 || screen_outcome == Outcome::no_ramp)
-        append(0, "no display has a gamma ramp");
+        set_failure("no display has a gamma ramp");
     else
-        append(0, windows_error_text(screen_code));
+        set_failure(windows_error_text(screen_code));
     return false;
 }
 
@@ -170,18 +177,17 @@ ReadDisplay read_displays[max_read_displays];
 
 // "\\.\DISPLAY1 (Generic PnP Monitor)": the device, and the monitor on it
 // where the system names one, as UTF-8.
-void name_display(const WCHAR* device, char* out, int room)
+void name_display(const WCHAR* device, char* out, std::size_t room)
 {
-    failure_text[0] = '\0';
-    int at = append_name(0, device, 32);
+    out[0] = '\0';
+    append_name(out, room, device, 32);
     DISPLAY_DEVICEW monitor;
     monitor.cb = sizeof monitor;
     if (EnumDisplayDevicesW(device, 0, &monitor, 0) && monitor.DeviceString[0]) {
-        at = append(at, " (");
-        at = append_name(at, monitor.DeviceString, 128);
-        append(at, ")");
+        append_text(out, room, " (");
+        append_name(out, room, monitor.DeviceString, 128);
+        append_text(out, room, ")");
     }
-    lstrcpynA(out, failure_text, room);
 }
 
 // Reads a display's ramp through `dc`; false when it refused although it
@@ -193,7 +199,7 @@ bool read_ramp(HDC dc, ReadDisplay& display, DWORD& code)
     if (display.has_ramp)
         return true;
     code = GetLastError();
-    return dc && !(GetDeviceCaps(dc, COLORMGMTCAPS) & CM_GAMMA_RAMP);
+    return lacks_gamma_ramp(dc);
 }
 
 }  // namespace
@@ -223,7 +229,7 @@ bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* cont
         lstrcpyA(display.name, "the screen");
         DWORD code = 0;
         if (!read_ramp(screen ? screen->dc : nullptr, display, code)) {
-            append(0, windows_error_text(code));
+            set_failure(windows_error_text(code));
             return false;
         }
     }
@@ -231,7 +237,7 @@ bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* cont
     for (int i = 0; i < count; ++i)
         any_ramp = any_ramp || read_displays[i].has_ramp;
     if (!any_ramp) {
-        append(0, "no display has a gamma ramp");
+        set_failure("no display has a gamma ramp");
         return false;
     }
     for (int i = 0; i < count; ++i) {

@@ -2,14 +2,19 @@
 
 #include <cstring>
 
+#include "text_append.h"
+
 namespace {
 
 // One 8-bit step of the 16-bit scale.
 constexpr unsigned one_step = 257;
 
+// Through int, which a 32-bit build converts a double to in one step.
 unsigned percent(std::uint32_t part, std::uint32_t whole)
 {
-    return whole ? static_cast<unsigned>(static_cast<double>(part) * 100 / whole + 0.5) : 0;
+    if (!whole)
+        return 0;
+    return static_cast<unsigned>(static_cast<int>(static_cast<double>(part) * 100 / whole + 0.5));
 }
 
 void append_channels(char* out, std::size_t room, const unsigned (&values)[3])
@@ -79,27 +84,4 @@ void describe_verdict(const RampVerdict& verdict, char* out, std::size_t room)
         append_channels(out, room, verdict.top_percent);
         return;
     }
-}
-
-void append_text(char* out, std::size_t room, const char* text)
-{
-    std::size_t at = std::strlen(out);
-    while (*text && at + 1 < room)
-        out[at++] = *text++;
-    out[at] = '\0';
-}
-
-void append_number(char* out, std::size_t room, unsigned long number)
-{
-    char digits[24];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number);
-    char text[24];
-    for (int i = 0; i < count; ++i)
-        text[i] = digits[count - 1 - i];
-    text[count] = '\0';
-    append_text(out, room, text);
 }

@@ -29,8 +29,3 @@ RampVerdict judge_ramp(const std::uint16_t* channels, const std::uint16_t* ident
 // most 255)", "not the identity: brightness red 100%, ..."), in `out` of
 // `room` bytes, always ended.
 void describe_verdict(const RampVerdict& verdict, char* out, std::size_t room);
-
-// Appends to text in `out` (ended with a NUL, `room` bytes in all): no
-// formatter, so the Windows exe stays small.
-void append_text(char* out, std::size_t room, const char* text);
-void append_number(char* out, std::size_t room, unsigned long number);

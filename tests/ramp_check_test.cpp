@@ -7,6 +7,7 @@
 
 #include "gamma_ramp.h"
 #include "ramp_resample.h"
+#include "text_append.h"
 
 namespace {
 
