@@ -79,8 +79,9 @@ bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* cont
         if (crtcs.sizes.get()[i] == 0)
             continue;
         char name[96];
-        describe_crtc(crtcs, i, name, sizeof name);
-        if (!crtcs.names.get()[i].text[0])
+        if (crtcs.names.get()[i].text[0])
+            describe_crtc(crtcs, i, name, sizeof name);
+        else
             std::snprintf(name, sizeof name, "CRTC 0x%x (off)", crtcs.ids.get()[i]);
         report({name, crtcs.sizes.get()[i], ramps.channels(i)}, context);
     }
