@@ -55,6 +55,18 @@ start_xvfb() {
     start_x_server xvfb Xvfb "$@"
 }
 
+# Xvfb that asks for an X authority: a fresh MIT cookie, whose value is
+# left in COOKIE and which the file $1 holds for the new DISPLAY. Server
+# options may follow.
+start_xvfb_with_cookie() {
+    local client_file=$1
+    shift
+    COOKIE=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+    xauth -q -f "$WORK/server-auth" add :0 MIT-MAGIC-COOKIE-1 "$COOKIE" 2>/dev/null
+    start_xvfb -auth "$WORK/server-auth" "$@"
+    xauth -q -f "$client_file" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$COOKIE" 2>/dev/null
+}
+
 # Xorg with the dummy driver: VidMode, and RandR with 16 CRTCs. Another
 # configuration may be named (depth30, two-screens), and server options
 # may follow it.

@@ -68,9 +68,7 @@ expect_check 0 1 "screen $crtc: 256 entries, exact identity"
 echo "ok: Xvfb"
 
 # The ramps cannot be read: status 2, nothing on standard output, one line.
-cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-xauth -q -f "$WORK/server-auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
-start_xvfb -auth "$WORK/server-auth"
+start_xvfb_with_cookie "$WORK/right"
 while IFS='|' read -r environment reason; do
     # shellcheck disable=SC2086
     run_captured env -u DISPLAY -u WAYLAND_DISPLAY $environment "$reset" --check

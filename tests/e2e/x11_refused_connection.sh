@@ -6,11 +6,8 @@
 . "$(dirname "$0")/lib.sh"
 reset=$1 probe=$2
 
-cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-xauth -q -f "$WORK/server-auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
-start_xvfb -auth "$WORK/server-auth"
-xauth -q -f "$WORK/right" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
-xauth -q -f "$WORK/wrong" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "${cookie//?/f}"
+start_xvfb_with_cookie "$WORK/right"
+xauth -q -f "$WORK/wrong" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "${COOKIE//?/f}" 2>/dev/null
 
 XAUTHORITY="$WORK/right" "$probe" skew
 while IFS='|' read -r authority status reason; do

@@ -7,11 +7,8 @@
 . "$(dirname "$0")/lib.sh"
 reset=$1 probe=$2
 
-cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-xauth -q -f "$WORK/server-auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
-start_xvfb -auth "$WORK/server-auth" +extension SECURITY
 trusted="$WORK/trusted" untrusted="$WORK/untrusted"
-xauth -q -f "$trusted" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
+start_xvfb_with_cookie "$trusted" +extension SECURITY
 cp "$trusted" "$untrusted"
 # xauth asks the server for the cookie over the connection it opens with
 # the file's trusted one, then writes the untrusted one in its place.
