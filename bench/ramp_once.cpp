@@ -6,5 +6,5 @@ int main()
 {
     GammaRamp ramp;
     build_linear_ramp(ramp);
-    return ramp.blue[255] == 65535 ? 0 : 1;
+    return ramp.blue()[255] == 65535 ? 0 : 1;
 }

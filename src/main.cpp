@@ -1,12 +1,9 @@
-#include <csignal>
 #include <cstdio>
 
 #include "check_command.h"
 #include "command_line.h"
+#include "console.h"
 #include "reset_command.h"
-#ifdef _WIN32
-#include "console_window.h"
-#endif
 
 namespace {
 
@@ -14,12 +11,8 @@ namespace {
 // program first waits for its reader.
 int ended(int status, bool failed)
 {
-#ifdef _WIN32
     if (failed)
-        keep_failure_readable(stderr);
-#else
-    (void)failed;
-#endif
+        keep_failure_readable();
     return status;
 }
 
@@ -27,11 +20,7 @@ int ended(int status, bool failed)
 
 int main(int argc, char** argv)
 {
-#ifdef SIGPIPE
-    // A reader that went away must not turn a reset into death by signal:
-    // output errors never change the outcome.
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
+    keep_lost_readers_harmless();
     switch (read_command_line(argc, argv)) {
     case Request::help:
         std::fputs(usage_text(), stdout);

@@ -1,0 +1,81 @@
+#include "check_command.h"
+
+#include "display.h"
+#include "fitted_ramps.h"
+#include "gamma_ramp.h"
+#include "ramp_check.h"
+#include "text_append.h"
+#include "text_output.h"
+
+namespace {
+
+constexpr const char* failure_start = "gamma-reset: could not read the gamma ramps: ";
+
+struct Tally {
+    std::FILE* out;
+    FittedRamps& identity;  // the identity a reset would load, at each size
+    int with_ramp = 0;
+    int not_identity = 0;
+    bool out_of_memory = false;
+};
+
+void report_monitor(const MonitorRamp& monitor, void* context)
+{
+    Tally& tally = *static_cast<Tally*>(context);
+    char line[512] = "";
+    append_text(line, sizeof line, monitor.name);
+    append_text(line, sizeof line, ": ");
+    if (monitor.size == 0) {
+        append_text(line, sizeof line, "no gamma ramp");
+    } else {
+        ++tally.with_ramp;
+        const std::uint16_t* identity = fitted_to_size(tally.identity, monitor.size);
+        if (!identity) {
+            tally.out_of_memory = true;
+            return;
+        }
+        const RampVerdict verdict = judge_ramp(monitor.channels, identity, monitor.size);
+        tally.not_identity += verdict.state != RampState::identity;
+        append_number(line, sizeof line, monitor.size);
+        append_text(line, sizeof line, " entries, ");
+        char words[256];
+        describe_verdict(verdict, words, sizeof words);
+        append_text(line, sizeof line, words);
+    }
+    write_text(tally.out, line);
+    std::fputs("\n", tally.out);
+}
+
+int fail(std::FILE* out, std::FILE* err, const char* reason)
+{
+    // What was written so far comes first, wherever the two streams go.
+    std::fflush(out);
+    std::fputs(failure_start, err);
+    write_text(err, reason);
+    std::fputs("\n", err);
+    return 2;
+}
+
+}  // namespace
+
+int run_gamma_check(std::FILE* out, std::FILE* err)
+{
+    GammaRamp identity;
+    build_linear_ramp(identity);
+    FittedRamps fitted(identity);
+    Tally tally{out, fitted};
+    Screen* screen = open_screen(failure_start);
+    const bool read = read_ramp_of_every_monitor(screen, report_monitor, &tally);
+    int status;
+    if (!read)
+        status = fail(out, err, display_failure_reason());
+    else if (tally.out_of_memory)
+        status = fail(out, err, "out of memory");
+    else if (tally.with_ramp == 0)
+        status = fail(out, err, "no monitor has a gamma ramp");
+    else
+        status = tally.not_identity > 0 ? 1 : 0;
+    if (screen)
+        close_screen(screen);
+    return status;
+}

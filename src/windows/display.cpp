@@ -1,0 +1,258 @@
+// The display layer on Windows: the ramp goes to the screen's device context
+// (GetDC with a null window), then to a context of each display attached to
+// the desktop. Since Windows 10 1903 an extended desktop refuses the
+// screen's context, and older drivers passed it on to only some monitors;
+// a display's own context reaches that display.
+
+#include "display.h"
+
+#include <windows.h>
+
+#include "text_append.h"
+#include "error_text.h"
+
+struct Screen {
+    HDC dc;
+};
+
+namespace {
+
+// Some drivers refuse the first set and take the same ramp on the next;
+// gamma tools settled on ten tries, with no wait between them.
+constexpr int set_attempts = 10;
+
+Screen the_screen;
+char failure_text[1024];
+
+// The first display that refused, by name, and why.
+struct Refusal {
+    WCHAR display[32];
+    DWORD code;
+};
+
+void add_to_failure(const char* text)
+{
+    append_text(failure_text, sizeof failure_text, text);
+}
+
+void set_failure(const char* text)
+{
+    failure_text[0] = '\0';
+    add_to_failure(text);
+}
+
+// Appends a name of the system's as UTF-8, control characters left out.
+void append_name(char* out, std::size_t room, const WCHAR* name, int length)
+{
+    WCHAR shown[128];
+    int kept = 0;
+    for (int i = 0; i < length && name[i] && kept < 127; ++i)
+        if (name[i] >= 0x20 && name[i] != 0x7f)
+            shown[kept++] = name[i];
+    shown[kept] = 0;
+    char text[384];
+    if (WideCharToMultiByte(CP_UTF8, 0, shown, -1, text, sizeof text, nullptr, nullptr) > 0)
+        append_text(out, room, text);
+}
+
+void describe_refusal(const Refusal& first, int others)
+{
+    failure_text[0] = '\0';
+    append_name(failure_text, sizeof failure_text, first.display, 32);
+    add_to_failure(": ");
+    add_to_failure(windows_error_text(first.code));
+    if (others > 0) {
+        char more[48];
+        wsprintfA(more, " (and %d more display%s)", others, others == 1 ? "" : "s");
+        add_to_failure(more);
+    }
+}
+
+// Whether a context that refused has no gamma ramp at all. The capability
+// only explains a refusal, never skips a call: some systems (Wine among
+// them) report it on no context although sets work.
+bool lacks_gamma_ramp(HDC dc)
+{
+    return dc && !(GetDeviceCaps(dc, COLORMGMTCAPS) & CM_GAMMA_RAMP);
+}
+
+// What a context did with the ramp.
+enum class Outcome { took, refused, no_ramp };
+
+// Loads the ramp through `dc`, trying again when refused. On refusal
+// `code` is the last try's own error (0 when it set none).
+Outcome set_ramp(HDC dc, const GammaRamp& ramp, DWORD& code)
+{
+    for (int attempt = 0; attempt < set_attempts; ++attempt) {
+        SetLastError(0);
+        if (SetDeviceGammaRamp(dc, const_cast<GammaRamp*>(&ramp)))
+            return Outcome::took;
+        code = GetLastError();
+    }
+    return lacks_gamma_ramp(dc) ? Outcome::no_ramp : Outcome::refused;
+}
+
+// Calls `visit` with each display attached to the desktop and a context of
+// its own, created for it and deleted again (ReleaseDC would leave a
+// created context alive); the context is null when it could not be made,
+// with its error in `code`. Mirroring drivers (remote desktop, screen
+// capture) are no monitor of their own. Gives how many displays.
+template <typename Visit>
+int for_each_attached_display(Visit visit)
+{
+    int count = 0;
+    DISPLAY_DEVICEW device;
+    for (DWORD index = 0;; ++index) {
+        device.cb = sizeof device;
+        if (!EnumDisplayDevicesW(nullptr, index, &device, 0))
+            break;
+        if (!(device.StateFlags & DISPLAY_DEVICE_ATTACHED_TO_DESKTOP) ||
+            (device.StateFlags & DISPLAY_DEVICE_MIRRORING_DRIVER))
+            continue;
+        ++count;
+        SetLastError(0);
+        HDC dc = CreateDCW(L"DISPLAY", device.DeviceName, nullptr, nullptr);
+        const DWORD code = dc ? 0 : GetLastError();
+        const bool more = visit(device.DeviceName, dc, code);
+        if (dc)
+            DeleteDC(dc);
+        if (!more)
+            break;
+    }
+    return count;
+}
+
+}  // namespace
+
+Screen* open_screen(const char*)
+{
+    the_screen.dc = GetDC(nullptr);
+    return the_screen.dc ? &the_screen : nullptr;
+}
+
+bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp)
+{
+    DWORD screen_code = 0;
+    const Outcome screen_outcome = set_ramp(screen ? screen->dc : nullptr, ramp, screen_code);
+
+    int took = 0, refused = 0;
+    Refusal first{};
+    const int displays = for_each_attached_display([&](const WCHAR* name, HDC dc, DWORD code) {
+        const Outcome outcome = dc ? set_ramp(dc, ramp, code) : Outcome::refused;
+        took += outcome == Outcome::took;
+        if (outcome == Outcome::refused && refused++ == 0) {
+            lstrcpynW(first.display, name, 32);
+            first.code = code;
+        }
+        return true;
+    });
+
+    // A display without a ramp is left out: nothing on it can be tinted.
+    if (took > 0 && refused == 0)
+        return true;
+    // With one display (or none listed) the screen's context is that
+    // display's.
+    if (displays <= 1 && screen_outcome == Outcome::took)
+        return true;
+    if (refused > 0)
+        describe_refusal(first, refused - 1);
+    else if (displays > 0 || screen_outcome == Outcome::no_ramp)
+        set_failure("no display has a gamma ramp");
+    else
+        set_failure(windows_error_text(screen_code));
+    return false;
+}
+
+namespace {
+
+// A display's ramp as read, for a check: all are read before any is
+// reported.
+struct ReadDisplay {
+    char name[400];
+    bool has_ramp;
+    GammaRamp ramp;
+};
+constexpr int max_read_displays = 64;
+ReadDisplay read_displays[max_read_displays];
+
+// "\\.\DISPLAY1 (Generic PnP Monitor)": the device, and the monitor on it
+// where the system names one, as UTF-8.
+void name_display(const WCHAR* device, char* out, std::size_t room)
+{
+    out[0] = '\0';
+    append_name(out, room, device, 32);
+    DISPLAY_DEVICEW monitor;
+    monitor.cb = sizeof monitor;
+    if (EnumDisplayDevicesW(device, 0, &monitor, 0) && monitor.DeviceString[0]) {
+        append_text(out, room, " (");
+        append_name(out, room, monitor.DeviceString, 128);
+        append_text(out, room, ")");
+    }
+}
+
+// Reads a display's ramp through `dc`; false when it refused although it
+// has a ramp, with the refusal's code.
+bool read_ramp(HDC dc, ReadDisplay& display, DWORD& code)
+{
+    SetLastError(0);
+    display.has_ramp = dc && GetDeviceGammaRamp(dc, &display.ramp);
+    if (display.has_ramp)
+        return true;
+    code = GetLastError();
+    return lacks_gamma_ramp(dc);
+}
+
+}  // namespace
+
+bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* context)
+{
+    int count = 0;
+    Refusal refusal{};
+    bool refused = false;
+    for_each_attached_display([&](const WCHAR* name, HDC dc, DWORD code) {
+        ReadDisplay& display = read_displays[count++];
+        name_display(name, display.name, sizeof display.name);
+        if (!dc || !read_ramp(dc, display, code)) {
+            lstrcpynW(refusal.display, name, 32);
+            refusal.code = code;
+            refused = true;
+        }
+        return !refused && count < max_read_displays;
+    });
+    if (refused) {
+        describe_refusal(refusal, 0);
+        return false;
+    }
+    // With no display listed, the screen's context is the one there is.
+    if (count == 0) {
+        ReadDisplay& display = read_displays[count++];
+        lstrcpyA(display.name, "the screen");
+        DWORD code = 0;
+        if (!read_ramp(screen ? screen->dc : nullptr, display, code)) {
+            set_failure(windows_error_text(code));
+            return false;
+        }
+    }
+    bool any_ramp = false;
+    for (int i = 0; i < count; ++i)
+        any_ramp = any_ramp || read_displays[i].has_ramp;
+    if (!any_ramp) {
+        set_failure("no display has a gamma ramp");
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        const ReadDisplay& display = read_displays[i];
+        report({display.name, display.has_ramp ? GammaRamp::size : 0, display.ramp.entries}, context);
+    }
+    return true;
+}
+
+void close_screen(Screen* screen)
+{
+    ReleaseDC(nullptr, screen->dc);
+}
+
+const char* display_failure_reason()
+{
+    return failure_text;
+}

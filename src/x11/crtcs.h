@@ -1,0 +1,36 @@
+#pragma once
+
+// The CRTCs of the screens a run acts on, as RandR lists them, and the one
+// way a CRTC is named in what the program says.
+
+#include <cstddef>
+#include <cstdint>
+
+#include <xcb/randr.h>
+
+#include "owned.h"
+
+// The names of the outputs a CRTC drives ("DP-1", "HDMI-1+DP-2" for
+// clones), made safe to show; empty when it drives none.
+struct OutputNames {
+    char text[64];
+};
+
+struct Crtcs {
+    int count = 0;
+    Owned<xcb_randr_crtc_t> ids;
+    Owned<int> screens;  // the X screen number of each
+    Owned<std::uint16_t> sizes;
+    Owned<OutputNames> names;
+    // Every output of the screens, and when its screen's configuration
+    // was read (which GetOutputInfo asks for).
+    int output_count = 0;
+    Owned<xcb_randr_output_t> outputs;
+    Owned<xcb_timestamp_t> output_times;
+    Owned<bool> first_of_screen;
+};
+
+// CRTC i as a person knows it: "DP-1 (CRTC 0x3f)", or "CRTC 0x45" when no
+// output's name is known; `detail`, when not null, goes inside the
+// parentheses: "DP-1 (CRTC 0x3f, X error 8)", "CRTC 0x45 (off)".
+void describe_crtc(const Crtcs& crtcs, int i, const char* detail, char* out, std::size_t room);

@@ -1,0 +1,85 @@
+#include "deadline.h"
+
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace {
+
+// How often the clock ticks after the deadline, and how many ticks the run
+// gets to end by itself.
+constexpr long tick_microseconds = 100000;
+constexpr int ticks_of_grace = 10;
+
+volatile std::sig_atomic_t watched_fd = -1;
+volatile std::sig_atomic_t passed = 0;
+volatile std::sig_atomic_t ticks_after = 0;
+char last_line[512];
+std::size_t last_line_length = 0;
+
+// Only async-signal-safe calls here.
+void on_alarm(int)
+{
+    if (passed)
+        ticks_after = ticks_after + 1;
+    if (ticks_after >= ticks_of_grace) {
+        const ssize_t ignored = write(2, last_line, last_line_length);
+        (void)ignored;
+        _exit(1);
+    }
+    passed = 1;
+    // Not a socket (the X authority file, say): this only fails.
+    if (watched_fd >= 0)
+        shutdown(watched_fd, SHUT_RDWR);
+}
+
+void set_timer(unsigned seconds, long repeat_microseconds)
+{
+    itimerval timer{};
+    timer.it_value.tv_sec = seconds;
+    // Repeated after the deadline: a blocking connect() to another address
+    // of the same name is interrupted too, and the grace is counted.
+    timer.it_interval.tv_usec = repeat_microseconds;
+    setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+}  // namespace
+
+void start_deadline(unsigned seconds, const char* last_words)
+{
+    last_line_length = strnlen(last_words, sizeof last_line - 1);
+    std::memcpy(last_line, last_words, last_line_length);
+
+    // The lowest free descriptor is the one socket() will give next.
+    const int lowest_free = fcntl(0, F_DUPFD, 0);
+    if (lowest_free >= 0)
+        close(lowest_free);
+    watched_fd = lowest_free;
+
+    struct sigaction action {};
+    action.sa_handler = on_alarm;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a blocking connect() returns at the deadline.
+    sigaction(SIGALRM, &action, nullptr);
+    set_timer(seconds, tick_microseconds);
+}
+
+void watch_connection(int fd)
+{
+    watched_fd = fd;
+}
+
+bool deadline_passed()
+{
+    return passed != 0;
+}
+
+void stop_deadline()
+{
+    set_timer(0, 0);
+    watched_fd = -1;
+}

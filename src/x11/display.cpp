@@ -1,0 +1,120 @@
+// The display layer on X11: the screen is a connection to the X server named
+// by DISPLAY, and a gamma ramp goes through RandR to every CRTC of every
+// screen of that display, or of the one screen that DISPLAY names.
+//
+// Round trips are the cost that counts, so each step sends all its requests
+// before it waits for the first answer. After the set-up (connection.cpp)
+// a reset takes four: the RandR extension, then its version with every
+// screen's CRTCs (randr.cpp), then every CRTC's gamma size with the first
+// output of each screen, then the ramps with one request that confirms
+// them (ramps.cpp). A check takes three: its third asks every ramp and
+// every output's name with the sizes. The outputs' names cost a reset
+// nothing until a CRTC refuses.
+
+#include "display.h"
+
+#include <cstdio>
+
+#include "connection.h"
+#include "crtcs.h"
+#include "deadline.h"
+#include "failure.h"
+#include "gamma_ramp.h"
+#include "ramps.h"
+#include "randr.h"
+
+struct Screen {
+    XDisplay display;
+};
+
+namespace {
+
+Screen the_screen;
+
+// The CRTCs of the screens with their gamma sizes, and their names too
+// for a check; then every CRTC's ramp is asked in the same round trip.
+bool find_crtcs(const XDisplay& display, Crtcs& crtcs, ReadRamps* ramps)
+{
+    xcb_connection_t* connection = display.connection;
+    return list_crtcs(connection, display, crtcs) && (!ramps || ask_ramps(connection, crtcs, *ramps)) &&
+           read_gamma_sizes_and_names(connection, crtcs, ramps != nullptr) &&
+           every_screen_has_a_ramp(display, crtcs);
+}
+
+// The failure line's reason for a refused CRTC, named after its outputs,
+// which are asked for now.
+void set_refusal_failure(xcb_connection_t* connection, Crtcs& crtcs, const RefusedCrtc& refused)
+{
+    name_crtcs(connection, crtcs);
+    char error[32], crtc[128];
+    std::snprintf(error, sizeof error, "X error %u", refused.error_code);
+    describe_crtc(crtcs, refused.index, error, crtc, sizeof crtc);
+    set_failure("the X server refused the gamma ramp for %s", crtc);
+}
+
+}  // namespace
+
+Screen* open_screen(const char* failure_line_start)
+{
+    XDisplay& display = the_screen.display;
+    if (!open_connection(display, failure_line_start))
+        return nullptr;
+    // Ask for RandR now, so its answer is on its way while the ramp is
+    // built, with a request behind it whose answer says it has come.
+    xcb_prefetch_extension_data(display.connection, &xcb_randr_id);
+    display.extension_marker = xcb_get_input_focus(display.connection).sequence;
+    xcb_flush(display.connection);
+    return &the_screen;
+}
+
+bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp)
+{
+    // Without a connection there is nothing to try; the reason is the one
+    // open_screen left.
+    if (!screen)
+        return false;
+    const XDisplay& display = screen->display;
+    Crtcs crtcs;
+    RefusedCrtc refused;
+    const bool loaded = find_crtcs(display, crtcs, nullptr) &&
+                        load_and_confirm_ramps(display.connection, crtcs, ramp, refused);
+    if (refused.index >= 0)
+        set_refusal_failure(display.connection, crtcs, refused);
+    // Nothing is waited for after this: the clock must not interrupt the
+    // failure line being written.
+    stop_deadline();
+    return loaded;
+}
+
+bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* context)
+{
+    if (!screen)
+        return false;
+    const XDisplay& display = screen->display;
+    Crtcs crtcs;
+    ReadRamps ramps;
+    const bool read = find_crtcs(display, crtcs, &ramps) && receive_ramps(display.connection, crtcs, ramps);
+    stop_deadline();
+    if (!read)
+        return false;
+    for (int i = 0; i < crtcs.count; ++i) {
+        const std::uint16_t size = crtcs.sizes.get()[i];
+        if (size == 0)
+            continue;
+        // Names were asked of every output: a CRTC without one drives none.
+        char name[128];
+        describe_crtc(crtcs, i, crtcs.names.get()[i].text[0] ? nullptr : "off", name, sizeof name);
+        report({name, size, ramps.channels(i)}, context);
+    }
+    return true;
+}
+
+void close_screen(Screen* screen)
+{
+    close_connection(screen->display);
+}
+
+const char* display_failure_reason()
+{
+    return failure_text();
+}

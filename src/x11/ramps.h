@@ -1,0 +1,46 @@
+#pragma once
+
+// The ramps themselves: the identity sent to every CRTC that has a ramp,
+// with one request behind the sets that confirms them (a round trip of its
+// own), and the ramps read back for a check (with the gamma sizes).
+
+#include <cstdint>
+
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+
+#include "gamma_ramp.h"
+#include "owned.h"
+#include "crtcs.h"
+
+// The first CRTC that refused its ramp, as an index into the Crtcs, and the
+// X error it was refused with.
+struct RefusedCrtc {
+    int index = -1;
+    unsigned error_code = 0;
+};
+
+// Sends `ramp`, fitted to each size, to every CRTC with a ramp and waits
+// until the server has answered for all of them. False when one was
+// refused, which `refused` then names (the reason is the caller's to give,
+// once the CRTCs are named), and when one could not be sent, with the
+// reason.
+bool load_and_confirm_ramps(xcb_connection_t* connection, const Crtcs& crtcs, const GammaRamp& ramp,
+                            RefusedCrtc& refused);
+
+// The ramps read back, for a check: asked of every CRTC before their sizes
+// are known, so that they travel in the same round trip as the sizes, and
+// received once they are. CRTC i's three channels of crtcs.sizes[i]
+// entries lie back to back at channels(i) (null for a CRTC of size 0).
+struct ReadRamps {
+    int count = 0;
+    Owned<unsigned> sequences;
+    Owned<xcb_randr_get_crtc_gamma_reply_t*> replies;
+    ~ReadRamps();
+    const std::uint16_t* channels(int i) const;
+};
+bool ask_ramps(xcb_connection_t* connection, const Crtcs& crtcs, ReadRamps& read);
+
+// False, with the reason, when a ramp cannot be read or its reply does not
+// match its CRTC's size.
+bool receive_ramps(xcb_connection_t* connection, const Crtcs& crtcs, ReadRamps& read);

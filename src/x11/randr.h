@@ -1,0 +1,30 @@
+#pragma once
+
+// What RandR says of the screens: their CRTCs, each CRTC's gamma size and
+// the names of the outputs it drives, asked in round trips whatever their
+// number (the names, which only a check and a failure line need, only
+// when asked for).
+
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+
+#include "connection.h"
+#include "crtcs.h"
+
+// Collects every screen's CRTCs and outputs; false, with the reason, when
+// RandR is missing or too old, or the server does not list them.
+bool list_crtcs(xcb_connection_t* connection, const XDisplay& display, Crtcs& crtcs);
+
+// Asks every CRTC's gamma size, and in the same round trip the first output
+// of each screen (which tells Xwayland: it would take a ramp, read it back
+// as set, and never show it) or, with `every_name`, every output, which
+// names the CRTCs. False, with the reason, when a size cannot be had or the
+// display is Xwayland.
+bool read_gamma_sizes_and_names(xcb_connection_t* connection, Crtcs& crtcs, bool every_name);
+
+// Names the CRTCs after their outputs, in a round trip of its own: for a
+// failure line, once something failed. Names that cannot be had stay out.
+void name_crtcs(xcb_connection_t* connection, Crtcs& crtcs);
+
+// Every screen needs a CRTC with a ramp, or it cannot be reset.
+bool every_screen_has_a_ramp(const XDisplay& display, const Crtcs& crtcs);
