@@ -10,6 +10,7 @@
 namespace {
 
 constexpr const char* failure_start = "gamma-reset: could not read the gamma ramps: ";
+constexpr int failure_status = 2;
 
 struct Tally {
     std::FILE* out;
@@ -53,7 +54,7 @@ int fail(std::FILE* out, std::FILE* err, const char* reason)
     std::fputs(failure_start, err);
     write_text(err, reason);
     std::fputs("\n", err);
-    return 2;
+    return failure_status;
 }
 
 }  // namespace
@@ -64,7 +65,7 @@ int run_gamma_check(std::FILE* out, std::FILE* err)
     build_linear_ramp(identity);
     FittedRamps fitted(identity);
     Tally tally{out, fitted};
-    Screen* screen = open_screen(failure_start);
+    Screen* screen = open_screen(failure_start, failure_status);
     const bool read = read_ramp_of_every_monitor(screen, report_monitor, &tally);
     int status;
     if (!read)

@@ -19,7 +19,7 @@ int run_gamma_reset(std::FILE* out, std::FILE* err)
     // ends keeps what it had announced.
     std::fputs("Attempting to reset gamma ramp\n", out);
     std::fflush(out);
-    Screen* screen = open_screen(failure_start);
+    Screen* screen = open_screen(failure_start, 1);
 
     std::fputs("Calculating...\n", out);
     GammaRamp ramp;

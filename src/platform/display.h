@@ -15,10 +15,11 @@ struct Screen;
 
 // Opens the whole screen, or gives null when there is no screen to reach
 // (display_failure_reason() then says why). `failure_line_start` is how the
-// caller's failure line begins ("gamma-reset: could not ...: "): should the
-// system never return, a platform that promises a deadline writes that
-// line with its reason itself.
-Screen* open_screen(const char* failure_line_start);
+// caller's failure line begins ("gamma-reset: could not ...: ") and
+// `failure_status` the status it ends with: should the system never
+// return, a platform that promises a deadline writes that line with its
+// reason itself and ends the process so.
+Screen* open_screen(const char* failure_line_start, int failure_status);
 
 // Loads `ramp` into every monitor of the screen. Also called with a null
 // screen, so that the platform can try what it still can and keep its own

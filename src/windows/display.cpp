@@ -124,7 +124,7 @@ int for_each_attached_display(Visit visit)
 
 }  // namespace
 
-Screen* open_screen(const char*)
+Screen* open_screen(const char*, int)
 {
     the_screen.dc = GetDC(nullptr);
     return the_screen.dc ? &the_screen : nullptr;

@@ -65,9 +65,10 @@ void set_connect_failure(int error, const char* refusal)
 // Connects to DISPLAY within the deadline. libxcb writes a server's reason
 // for refusing the connection straight to standard error; while it
 // connects, standard error is a pipe, so that the reason ends up in the
-// one failure line instead, made safe to show.
-xcb_connection_t* connect_keeping_refusal(const char* failure_line_start, int& screen_number,
-                                          char* refusal, std::size_t room)
+// one failure line instead, made safe to show. Should the deadline end the
+// run meanwhile, its line goes to the real standard error.
+xcb_connection_t* connect_keeping_refusal(const char* failure_line_start, int failure_status,
+                                          int& screen_number, char* refusal, std::size_t room)
 {
     char reason[160], last_words[512];
     write_deadline_reason(reason, sizeof reason);
@@ -80,10 +81,15 @@ xcb_connection_t* connect_keeping_refusal(const char* failure_line_start, int& s
         dup2(pipe_fds[1], 2);
         close(pipe_fds[1]);
     }
-    start_deadline(answer_seconds, last_words);
+    // Started once the pipe's descriptors are settled: the socket takes
+    // the lowest free one.
+    start_deadline(answer_seconds, last_words, failure_status);
+    if (capturing)
+        send_last_words_to(saved_stderr);
     xcb_connection_t* connection = xcb_connect(nullptr, &screen_number);
     if (capturing) {
         dup2(saved_stderr, 2);
+        send_last_words_to(2);
         char raw[512];
         const ssize_t got = read(pipe_fds[0], raw, sizeof raw);
         close(pipe_fds[0]);
@@ -132,7 +138,7 @@ bool find_roots(xcb_connection_t* connection, int named_screen, XDisplay& displa
 
 }  // namespace
 
-bool open_connection(XDisplay& display, const char* failure_line_start)
+bool open_connection(XDisplay& display, const char* failure_line_start, int failure_status)
 {
     occupy_closed_standard_descriptors();
     const char* name = std::getenv("DISPLAY");
@@ -144,7 +150,7 @@ bool open_connection(XDisplay& display, const char* failure_line_start)
 
     int screen_number = 0;
     char refusal[256];
-    xcb_connection_t* connection = connect_keeping_refusal(failure_line_start, screen_number, refusal, sizeof refusal);
+    xcb_connection_t* connection = connect_keeping_refusal(failure_line_start, failure_status, screen_number, refusal, sizeof refusal);
     if (const int error = xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         set_connect_failure(error, refusal);

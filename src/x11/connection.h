@@ -23,8 +23,8 @@ struct XDisplay {
 // roots in the set-up; false, with the reason set, when it cannot. The
 // set-up is checked before any request is made of the connection.
 // `failure_line_start` begins the line the deadline writes if it must end
-// the run itself.
-bool open_connection(XDisplay& display, const char* failure_line_start);
+// the run itself, with `failure_status`.
+bool open_connection(XDisplay& display, const char* failure_line_start, int failure_status);
 
 // Disconnects (if connected) and stops the deadline.
 void close_connection(XDisplay& display);

@@ -20,6 +20,8 @@ volatile std::sig_atomic_t passed = 0;
 volatile std::sig_atomic_t ticks_after = 0;
 char last_line[512];
 std::size_t last_line_length = 0;
+volatile std::sig_atomic_t last_line_fd = 2;
+volatile std::sig_atomic_t last_status = 1;
 
 // Only async-signal-safe calls here.
 void on_alarm(int)
@@ -27,9 +29,9 @@ void on_alarm(int)
     if (passed)
         ticks_after = ticks_after + 1;
     if (ticks_after >= ticks_of_grace) {
-        const ssize_t ignored = write(2, last_line, last_line_length);
+        const ssize_t ignored = write(last_line_fd, last_line, last_line_length);
         (void)ignored;
-        _exit(1);
+        _exit(last_status);
     }
     passed = 1;
     // Not a socket (the X authority file, say): this only fails.
@@ -49,8 +51,10 @@ void set_timer(unsigned seconds, long repeat_microseconds)
 
 }  // namespace
 
-void start_deadline(unsigned seconds, const char* last_words)
+void start_deadline(unsigned seconds, const char* last_words, int status)
 {
+    last_status = status;
+    last_line_fd = 2;
     last_line_length = strnlen(last_words, sizeof last_line - 1);
     std::memcpy(last_line, last_words, last_line_length);
 
@@ -66,6 +70,11 @@ void start_deadline(unsigned seconds, const char* last_words)
     // No SA_RESTART: a blocking connect() returns at the deadline.
     sigaction(SIGALRM, &action, nullptr);
     set_timer(seconds, tick_microseconds);
+}
+
+void send_last_words_to(int fd)
+{
+    last_line_fd = fd;
 }
 
 void watch_connection(int fd)

@@ -18,8 +18,12 @@ constexpr unsigned answer_seconds = 5;
 // Starts the clock; the socket of the connection about to be opened will be
 // the lowest free descriptor, which is watched until watch_connection.
 // `last_words` (copied, cut at 511 bytes) is what goes to standard error if
-// the clock must end the run.
-void start_deadline(unsigned seconds, const char* last_words);
+// the clock must end the run, with `status`.
+void start_deadline(unsigned seconds, const char* last_words, int status);
+
+// Where the last words go: descriptor 2 unless told otherwise, as while
+// standard error is captured.
+void send_last_words_to(int fd);
 
 // The connection's socket, once it is known.
 void watch_connection(int fd);

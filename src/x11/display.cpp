@@ -54,10 +54,10 @@ void set_refusal_failure(xcb_connection_t* connection, Crtcs& crtcs, const Refus
 
 }  // namespace
 
-Screen* open_screen(const char* failure_line_start)
+Screen* open_screen(const char* failure_line_start, int failure_status)
 {
     XDisplay& display = the_screen.display;
-    if (!open_connection(display, failure_line_start))
+    if (!open_connection(display, failure_line_start, failure_status))
         return nullptr;
     // Ask for RandR now, so its answer is on its way while the ramp is
     // built, with a request behind it whose answer says it has come.

@@ -59,6 +59,8 @@ TEST(CheckCommand, OneLineAMonitorAndTheStatusOfCmp)
         EXPECT_EQ(contents(err), c.err) << c.name;
         EXPECT_EQ(status, c.status) << c.name;
         EXPECT_EQ(recording.loads, 0) << c.name << ": a check loaded a ramp";
+        EXPECT_EQ(recording.failure_line_start, "gamma-reset: could not read the gamma ramps: ") << c.name;
+        EXPECT_EQ(recording.failure_status, 2) << c.name;
     }
 }
 

@@ -17,9 +17,11 @@ void mark(const char* call)
 
 }  // namespace
 
-Screen* open_screen(const char*)
+Screen* open_screen(const char* failure_line_start, int failure_status)
 {
     mark("[open]");
+    recording.failure_line_start = failure_line_start;
+    recording.failure_status = failure_status;
     return recording.has_screen ? &screen : nullptr;
 }
 

@@ -18,6 +18,9 @@ struct RecordingDisplay {
                                  // and whether ramps can be read
     std::vector<MonitorRamp> monitors;  // what a read reports
     std::FILE* log = nullptr;    // where calls are marked, as "[open]"
+    // What open_screen was told to end with, should the system hang.
+    std::string failure_line_start;
+    int failure_status = -1;
     GammaRamp received{};        // the table the load was handed
     int loads = 0;
     bool loaded_without_screen = false;

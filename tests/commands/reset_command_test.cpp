@@ -60,6 +60,9 @@ TEST(ResetCommand, AnnouncesEachStepAroundTheDisplayCallsAndReportsTheOutcome)
         EXPECT_EQ(run.status, c.status) << c.name;
         EXPECT_EQ(recording.loads, 1) << c.name;
         EXPECT_EQ(recording.loaded_without_screen, !c.has_screen) << c.name;
+        // Should the display hang, the platform ends the run as the reset would.
+        EXPECT_EQ(recording.failure_line_start, "gamma-reset: could not set the gamma ramp: ") << c.name;
+        EXPECT_EQ(recording.failure_status, 1) << c.name;
     }
 }
 

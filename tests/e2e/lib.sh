@@ -14,6 +14,8 @@ stop_everything() {
     done
     for pid in "${SERVER_PIDS[@]}"; do
         kill "$pid" 2>/dev/null || true
+        # A server a test stopped must be able to end.
+        kill -CONT "$pid" 2>/dev/null || true
     done
     for pid in "${SERVER_PIDS[@]}"; do
         wait "$pid" 2>/dev/null || true
