@@ -65,10 +65,15 @@ CASES = [
      Scenario(gamma_sizes=[256, 4096], max_request_words=4096), 0, None),
     ("a refused set of a named CRTC", Scenario(gamma_sizes=[256, 256], refuse_set_at=0), 1,
      "the X server refused the gamma ramp for DUMMY0 (CRTC 0x40, X error 2)"),
+    # Only the names asked once a set was refused name DUMMY1: the sizes'
+    # round trip asks the first output of each screen alone.
+    ("a refused set of a CRTC named after the sizes",
+     Scenario(gamma_sizes=[256, 256], refuse_set_at=1, second_output=True), 1,
+     "the X server refused the gamma ramp for DUMMY1 (CRTC 0x41, X error 2)"),
 ]
 # Below the protocol's minimum request length libxcb would wait on itself
 # for ever inside the first request.
-for words in range(4):
+for words in (0, 1, 2, 3, 4095):
     for big in (False, True):
         CASES.append((f"maximum request {words}{' with BIG-REQUESTS' if big else ''}",
                       Scenario(max_request_words=words, big_requests=big), 1, SETUP_LIE))
@@ -121,6 +126,12 @@ CHECK_CASES = [
     ("check: huge reply", Scenario(stop_at="GetCrtcGamma", stop_how="huge"), 2, None),
     ("check: untrusted", Scenario(untrusted=True), 2, UNTRUSTED),
     ("check: Xwayland", Scenario(output_name=b"XWAYLAND0"), 2, 'the X display "{display}" is Xwayland'),
+    ("check: two outputs", Scenario(gamma_sizes=[256, 256, 256], second_output=True), 0,
+     ["DUMMY0 (CRTC 0x40): 256 entries, exact identity",
+      "DUMMY1 (CRTC 0x41): 256 entries, exact identity",
+      "CRTC 0x42 (off): 256 entries, exact identity"]),
+    ("check: an error for a ramp", Scenario(gamma_sizes=[256, 256], gamma_error_at=0), 2,
+     "the X server did not give the gamma ramp of DUMMY0 (CRTC 0x40) (X error 148)"),
 ]
 
 

@@ -4,8 +4,9 @@ It speaks just enough of the X protocol (little-endian clients only) for a
 RandR gamma tool: the connection set-up, QueryExtension, ListExtensions,
 GetInputFocus, BIG-REQUESTS, and RandR's QueryVersion,
 GetScreenResources(Current), GetOutputInfo, GetCrtcGammaSize, GetCrtcGamma
-and SetCrtcGamma. Its one output, 0x60 (output_name), is driven by the
-first CRTC, 0x40; the others drive none. A Scenario says how it
+and SetCrtcGamma. Its output 0x60 (output_name) is driven by the first
+CRTC, 0x40, and with second_output an output 0x61, DUMMY1, by the second,
+0x41; the others drive none. A Scenario says how it
 answers, where it lies, and where it stops; it records every ramp it is
 sent, read as the server reads it: three channels back to back.
 """
@@ -41,6 +42,7 @@ class Scenario:
     randr: tuple = (1, 6)           # None: no RandR extension
     untrusted: bool = False         # shows the connection only two extensions
     output_name: bytes = b"DUMMY0"
+    second_output: bool = False     # DUMMY1, on the second CRTC
     screens: int = 1                # real screens in the set-up
     refuse_setup: bytes = None      # the reason of a refused set-up
     setup_lie: str = None           # "screens", "vendor", "visuals"
@@ -51,6 +53,7 @@ class Scenario:
     output_name_lie: int = 0        # a name longer than the reply
     short_output_info: bool = False # an output reply shorter than its fields
     size_error_at: int = None       # which CRTC's gamma size is an error
+    gamma_error_at: int = None      # which CRTC's GetCrtcGamma is an error
     refuse_set_at: int = None       # which CRTC's set gets BadValue
     # The ramps the CRTCs hold until they are set: "identity", "near"
     # (entries k * 256, as other tools leave a "reset" screen) or "warm"
@@ -299,7 +302,7 @@ class FakeXServer:
                 self._answer("resources", sequence, error(sequence, BAD_REQUEST, 0, minor, RANDR_OPCODE))
                 return
             crtcs = self._crtc_ids()
-            outputs = [0x60]
+            outputs = [0x60, 0x61] if s.second_output else [0x60]
             body = struct.pack("<IIHHHH8x", 1, 1, len(crtcs) + s.crtc_count_lie,
                                len(outputs) + s.output_count_lie, 0, 0)
             body += b"".join(struct.pack("<I", c) for c in crtcs)
@@ -307,8 +310,9 @@ class FakeXServer:
             self._answer("resources", sequence, reply(sequence, 0, body))
         elif minor == GET_OUTPUT_INFO:
             self.requests.append("GetOutputInfo")
-            name = s.output_name
-            fixed = struct.pack("<IIIIBBHHHHH", 1, 0x40, 300, 200, 0, 0, 0, 0, 0, 0,
+            (output,) = struct.unpack("<I", body[:4])
+            name, crtc = (b"DUMMY1", 0x41) if output == 0x61 else (s.output_name, 0x40)
+            fixed = struct.pack("<IIIIBBHHHHH", 1, crtc, 300, 200, 0, 0, 0, 0, 0, 0,
                                 len(name) + s.output_name_lie)
             answer = reply(sequence, 0, fixed + name)
             if s.short_output_info:
@@ -326,7 +330,7 @@ class FakeXServer:
         elif minor == GET_CRTC_GAMMA:
             (crtc,) = struct.unpack("<I", body[:4])
             self.requests.append(f"GetCrtcGamma {crtc:#x}")
-            if crtc not in self._crtc_ids():
+            if crtc not in self._crtc_ids() or self._crtc_ids().index(crtc) == s.gamma_error_at:
                 self._answer("GetCrtcGamma", sequence, error(sequence, BAD_RANDR_CRTC, crtc, minor, RANDR_OPCODE))
                 return
             size = s.gamma_sizes[self._crtc_ids().index(crtc)]
