@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Under Wine on Xvfb, which has no VidMode, no display takes a ramp: a reset
 # gives the same three lines, the reason on standard error and status 1, a
-# check status 2, and neither waits for a key when its input is no console
-# (nothing, a file or a pipe), as from a script or a launcher.
+# check status 2. Whether the failure then waits for a key depends on how
+# it was started: never when its input is no console (nothing, a file or a
+# pipe), as from a script or a launcher, nor on a console it shares with a
+# shell; in a Unix terminal, where Wine's console lists the exe alone, it
+# does, also with both streams in a log.
 # Usage: wine_refused_on_xvfb.sh GAMMA_RESET_EXE
 . "$(dirname "$0")/lib.sh"
 exe=$1
@@ -37,4 +40,30 @@ wine "$exe" > "$WORK/log" 2>&1 </dev/null || true
 printf '%bgamma-reset: could not set the gamma ramp: %s\r\n' "$PROGRESS_CRLF" "$none" > "$WORK/expected-log"
 cmp -s "$WORK/log" "$WORK/expected-log" || { od -c "$WORK/log" >&2; fail "the log is out of order"; }
 echo "ok: one log, in order"
-echo "PASS: a display without a ramp is reported, and nothing waits"
+
+# Launched in a terminal (script gives it one), with a key typed after a
+# few seconds: a run that waits shows the prompt and ends on the key, one
+# that does not ends with no prompt. What the terminal shows is read with
+# its escape sequences and spaces taken out.
+prompt='gamma-reset:pressakeytoclosethiswindow'
+while IFS='|' read -r launch command waits; do
+    started=$SECONDS
+    (sleep 3; printf x) | script -qec "$command" /dev/null > "$WORK/terminal" 2>&1 || true
+    took=$(( SECONDS - started ))
+    [ -f "$WORK/terminal-log" ] && cat "$WORK/terminal-log" >> "$WORK/terminal"
+    sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' "$WORK/terminal" | tr -d '\r\n ' > "$WORK/shown"
+    grep -qF 'gamma-reset:couldnotsetthegammaramp:' "$WORK/shown" || { cat "$WORK/terminal" >&2; fail "$launch: no failure line"; }
+    if [ "$waits" = yes ]; then
+        grep -qF "$prompt" "$WORK/shown" || { cat "$WORK/terminal" >&2; fail "$launch: did not wait"; }
+        [ "$took" -lt 25 ] || fail "$launch: the key did not end the wait ($took s)"
+    else
+        ! grep -qF "$prompt" "$WORK/shown" || { cat "$WORK/terminal" >&2; fail "$launch: waited"; }
+    fi
+    rm -f "$WORK/terminal-log"
+    echo "ok: $launch: waits $waits, in $took s"
+done <<CASES
+a Unix terminal|wine $exe|yes
+a Unix terminal, both streams in a log|wine $exe >$WORK/terminal-log 2>&1|yes
+a console shared with cmd|wine cmd /c $exe|no
+CASES
+echo "PASS: a display without a ramp is reported, and only a terminal of its own waits"
