@@ -3,8 +3,9 @@
 # observed from inside it: after the screen's context, every display
 # attached to the desktop gets the identity through a context of its own,
 # deleted again. Chosen contexts refuse (always, or their first K sets) or
-# report no gamma ramp, and the outcome follows. A check reads every
-# display through its own context and sets nothing.
+# report no gamma ramp, and the outcome follows; so do contexts that cannot
+# be made, displays listed as mirroring drivers, and no display listed at
+# all. A check reads every display through its own context and sets nothing.
 # Usage: wine_resets_every_display.sh GAMMA_RESET_EXE GAMMA_PROBE_EXE LAUNCH_HOOKED_EXE HOOKS_DLL
 . "$(dirname "$0")/lib.sh"
 exe=$1 probe=$2 launch=$3 hooks=$4
@@ -43,6 +44,8 @@ calls_for() {  # the calls a reset makes when the displays named are attached
     sets_for screen
     local display
     for display in "$@"; do
+        case "${GAMMA_HOOK_MIRROR:-}" in *"$display;"*) continue ;; esac
+        case "${GAMMA_HOOK_NO_DC:-}" in *"$display;"*) echo "CreateDCW failed"; continue ;; esac
         echo "CreateDCW $display"
         sets_for "$display"
         echo "DeleteDC $display"
@@ -63,6 +66,8 @@ run_case() {
     wine "$probe" skew || fail "could not load the skewed ramp"
     run_captured wine "$launch" "$hooks" "$exe"
     local what="displays [$displays], refusing [$GAMMA_HOOK_REFUSE], no ramp [$GAMMA_HOOK_NO_RAMP]"
+    what+="${GAMMA_HOOK_NO_DC:+, no context [$GAMMA_HOOK_NO_DC]}${GAMMA_HOOK_MIRROR:+, mirroring [$GAMMA_HOOK_MIRROR]}"
+    what+="${GAMMA_HOOK_NO_DISPLAYS:+, none listed}"
     [ "$STATUS" -eq "$status" ] || { cat "$ERR" >&2; fail "$what: status $STATUS, expected $status"; }
     expect_stdout "$PROGRESS_CRLF"
     if [ -z "$error" ]; then
@@ -83,7 +88,8 @@ run_case() {
 
 # check_case STATUS PATTERN...: one hooked check; each pattern (grep -E)
 # must match a whole line of its output, and it must set nothing and
-# delete every context it made.
+# delete every context it made. With status 2 the one pattern is the
+# reason on standard error, and standard output is empty.
 check_case() {
     local status=$1 pattern
     shift
@@ -91,13 +97,19 @@ check_case() {
     run_captured wine "$launch" "$hooks" "$exe" --check
     tr -d '\r' < "$OUT" > "$WORK/check"
     [ "$STATUS" -eq "$status" ] || { cat "$WORK/check" "$ERR" >&2; fail "check: status $STATUS, expected $status"; }
-    expect_no_stderr
+    if [ "$status" -eq 2 ]; then
+        expect_stdout ''
+        expect_error_line "gamma-reset: could not read the gamma ramps: $1"
+        shift
+    else
+        expect_no_stderr
+    fi
     for pattern in "$@"; do
         grep -qxE -- "$pattern" "$WORK/check" || { cat "$WORK/check" >&2; fail "check: no line like $pattern"; }
     done
     hooked_calls > "$WORK/calls"
     ! grep -q '^SetDeviceGammaRamp' "$WORK/calls" || fail "the check set a ramp"
-    [ "$(grep -c '^CreateDCW' "$WORK/calls")" -eq "$(grep -c '^DeleteDC' "$WORK/calls")" ] ||
+    [ "$(grep -c '^CreateDCW \\' "$WORK/calls")" -eq "$(grep -c '^DeleteDC' "$WORK/calls")" ] ||
         { cat "$WORK/calls" >&2; fail "the check left a context"; }
     echo "ok: check, status $STATUS: $(paste -sd'|' "$WORK/check")"
 }
@@ -156,4 +168,28 @@ GAMMA_HOOK_REFUSE='' GAMMA_HOOK_NO_RAMP='' check_case 0 \
     "${display//[12]/1}: 256 entries, exact identity" "${display//[12]/2}: 256 entries, exact identity"
 GAMMA_HOOK_REFUSE="$d2;" GAMMA_HOOK_NO_RAMP="$d2;" check_case 0 \
     "${display//[12]/1}: 256 entries, exact identity" "${display//[12]/2}: no gamma ramp"
+
+# A display whose ramp cannot be read, or whose context cannot be made, is
+# no display without a ramp: the check cannot say how the screen stands.
+denied='Access denied'
+GAMMA_HOOK_REFUSE="$d2;" GAMMA_HOOK_NO_RAMP='' check_case 2 "$d2: $refused"
+GAMMA_HOOK_REFUSE='' GAMMA_HOOK_NO_RAMP='' GAMMA_HOOK_NO_DC="$d2;" check_case 2 "$d2: $denied"
+# A monitor's name as the system gives it, control characters left out.
+GAMMA_HOOK_REFUSE='' GAMMA_HOOK_NO_RAMP='' GAMMA_HOOK_MONITOR=$'Bad\e[31mName\a' check_case 0 \
+    '\\\\\.\\DISPLAY1 \(Bad\[31mName\): 256 entries, exact identity'
+# With no display listed, the screen's context is the one there is.
+GAMMA_HOOK_REFUSE='' GAMMA_HOOK_NO_RAMP='' GAMMA_HOOK_NO_DISPLAYS=1 check_case 0 \
+    'the screen: 256 entries, exact identity'
+
+# A context that cannot be made refuses the reset; a mirroring driver is
+# no monitor of its own and is left out, so that with one display beside
+# it the screen's context is that display's; so it is with no display
+# listed.
+GAMMA_HOOK_NO_DC="$d2;" run_case "$d1 $d2" '' '' 1 "$d2: $denied"
+GAMMA_HOOK_NO_DC="$d1;$d2;" run_case "$d1 $d2" '' '' 1 "$d1: $denied (and 1 more display)"
+GAMMA_HOOK_MIRROR="$d2;" run_case "$d1 $d2" '' '' 0 ''
+GAMMA_HOOK_MIRROR="$d2;" run_case "$d1 $d2" "$d1;" '' 0 ''
+GAMMA_HOOK_MIRROR="$d2;" run_case "$d1 $d2" "screen;$d1;" '' 1 "$d1: $refused"
+GAMMA_HOOK_NO_DISPLAYS=1 run_case '' '' '' 0 ''
+GAMMA_HOOK_NO_DISPLAYS=1 run_case '' 'screen;' '' 1 "$refused"
 echo "PASS: every attached display got the identity through its own context"

@@ -13,6 +13,12 @@
 //   GAMMA_HOOK_NO_RAMP contexts whose COLORMGMTCAPS lacks CM_GAMMA_RAMP, in
 //                      the same form ("NAME;"); every other context reports
 //                      it (Wine itself reports it on none)
+//   GAMMA_HOOK_NO_DC   devices whose context CreateDCW cannot make ("NAME;"),
+//                      with ERROR_ACCESS_DENIED
+//   GAMMA_HOOK_MIRROR  devices listed as mirroring drivers ("NAME;")
+//   GAMMA_HOOK_NO_DISPLAYS  when set, no display device is listed at all
+//   GAMMA_HOOK_MONITOR the name every monitor is listed with, in place of
+//                      the system's
 
 #include <windows.h>
 
@@ -29,6 +35,10 @@ struct Named {
 Named created[16];
 char refuse[256];
 char no_ramp[256];
+char no_dc[256];
+char mirror[256];
+bool no_displays;
+WCHAR monitor_name[128];
 
 // How many sets each context was handed, by name.
 struct Count {
@@ -133,8 +143,20 @@ HDC remember(HDC dc, LPCWSTR device)
     return dc;
 }
 
+const char* narrow(LPCWSTR text)
+{
+    static char name[40];
+    WideCharToMultiByte(CP_ACP, 0, text ? text : L"(none)", -1, name, sizeof name, nullptr, nullptr);
+    return name;
+}
+
 HDC WINAPI hooked_CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR output, const DEVMODEW* mode)
 {
+    if (listed(no_dc, narrow(device))) {
+        log_line("CreateDCW", "failed");
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
     HDC dc = remember(CreateDCW(driver, device, output, mode), device);
     log_line("CreateDCW", dc ? name_of(dc) : "failed");
     return dc;
@@ -190,6 +212,19 @@ int WINAPI hooked_GetDeviceCaps(HDC dc, int index)
     return has_ramp ? CM_GAMMA_RAMP : CM_NONE;
 }
 
+BOOL WINAPI hooked_EnumDisplayDevicesW(LPCWSTR device, DWORD index, DISPLAY_DEVICEW* info, DWORD flags)
+{
+    if (!device && no_displays)
+        return FALSE;
+    if (!EnumDisplayDevicesW(device, index, info, flags))
+        return FALSE;
+    if (!device && listed(mirror, narrow(info->DeviceName)))
+        info->StateFlags |= DISPLAY_DEVICE_MIRRORING_DRIVER;
+    if (device && monitor_name[0])
+        lstrcpynW(info->DeviceString, monitor_name, 128);
+    return TRUE;
+}
+
 struct Hook {
     const char* name;
     void* function;
@@ -203,6 +238,7 @@ const Hook hooks[] = {
     {"SetDeviceGammaRamp", reinterpret_cast<void*>(hooked_SetDeviceGammaRamp)},
     {"GetDeviceGammaRamp", reinterpret_cast<void*>(hooked_GetDeviceGammaRamp)},
     {"GetDeviceCaps", reinterpret_cast<void*>(hooked_GetDeviceCaps)},
+    {"EnumDisplayDevicesW", reinterpret_cast<void*>(hooked_EnumDisplayDevicesW)},
 };
 
 // Rewrites the main exe's import address table entries, found by name.
@@ -240,6 +276,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
     if (reason == DLL_PROCESS_ATTACH) {
         GetEnvironmentVariableA("GAMMA_HOOK_REFUSE", refuse, sizeof refuse);
         GetEnvironmentVariableA("GAMMA_HOOK_NO_RAMP", no_ramp, sizeof no_ramp);
+        GetEnvironmentVariableA("GAMMA_HOOK_NO_DC", no_dc, sizeof no_dc);
+        GetEnvironmentVariableA("GAMMA_HOOK_MIRROR", mirror, sizeof mirror);
+        no_displays = GetEnvironmentVariableA("GAMMA_HOOK_NO_DISPLAYS", nullptr, 0) > 0;
+        GetEnvironmentVariableW(L"GAMMA_HOOK_MONITOR", monitor_name, 128);
         patch_imports();
     }
     return TRUE;
