@@ -1,10 +1,12 @@
 #include "check_command.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ramp_resample.h"
 #include "recording_display.h"
 
 namespace {
@@ -25,6 +27,13 @@ TEST(CheckCommand, OneLineAMonitorAndTheStatusOfCmp)
     const MonitorRamp neutral_one{"DP-1 (CRTC 0x3f)", 256, neutral.red()};
     const MonitorRamp dark_one{"HDMI-1 (CRTC 0x40)", 256, dark.red()};
     const MonitorRamp without{"\\\\.\\DISPLAY3", 0, nullptr};
+    // A 1024-entry ramp is judged against the identity fitted to 1024.
+    std::vector<std::uint16_t> fitted(3 * 1024), nudged(3 * 1024);
+    resample_ramp(neutral, fitted.data(), 1024);
+    nudged = fitted;
+    ++nudged[2 * 1024 + 5];
+    const MonitorRamp fitted_one{"DP-2 (CRTC 0x41)", 1024, fitted.data()};
+    const MonitorRamp nudged_one{"DP-3 (CRTC 0x42)", 1024, nudged.data()};
     const struct {
         const char* name;
         bool readable;
@@ -41,6 +50,10 @@ TEST(CheckCommand, OneLineAMonitorAndTheStatusOfCmp)
          "[open][read]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
          "HDMI-1 (CRTC 0x40): 256 entries, not the identity: brightness red 0%, green 100%, "
          "blue 100%; top red 0%, green 100%, blue 100%\n[close]",
+         "", 1},
+        {"1024 entries", true, {fitted_one, nudged_one},
+         "[open][read]DP-2 (CRTC 0x41): 1024 entries, exact identity\n"
+         "DP-3 (CRTC 0x42): 1024 entries, near the identity (off by at most 1)\n[close]",
          "", 1},
         {"unreadable", false, {}, "[open][read][close]",
          "gamma-reset: could not read the gamma ramps: the driver said no\n", 2},
@@ -62,6 +75,31 @@ TEST(CheckCommand, OneLineAMonitorAndTheStatusOfCmp)
         EXPECT_EQ(recording.failure_line_start, "gamma-reset: could not read the gamma ramps: ") << c.name;
         EXPECT_EQ(recording.failure_status, 2) << c.name;
     }
+}
+
+// Both streams into one log, as `gamma-reset --check >log 2>&1` makes it,
+// with standard error unbuffered as it is: the lines written before a
+// failure stand before its reason.
+TEST(CheckCommand, AFailureComesAfterTheLinesBeforeIt)
+{
+    const std::string path = testing::TempDir() + "check-log";
+    std::remove(path.c_str());
+    std::FILE* out = std::fopen(path.c_str(), "ab");
+    std::FILE* err = std::fopen(path.c_str(), "ab");
+    ASSERT_TRUE(out && err);
+    std::setvbuf(err, nullptr, _IONBF, 0);
+    recording = RecordingDisplay{};
+    recording.monitors = {{"\\\\.\\DISPLAY3", 0, nullptr}};
+    recording.log = out;
+    EXPECT_EQ(run_gamma_check(out, err), 2);
+    std::fclose(out);
+    std::fclose(err);
+    std::FILE* log = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(log);
+    EXPECT_EQ(contents(log), "[open][read]\\\\.\\DISPLAY3: no gamma ramp\n"
+                             "gamma-reset: could not read the gamma ramps: no monitor has a gamma ramp\n"
+                             "[close]");
+    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ const Case cases[] = {
 
 TEST(ResetCommand, AnnouncesEachStepAroundTheDisplayCallsAndReportsTheOutcome)
 {
+    GammaRamp identity;
+    build_linear_ramp(identity);
     for (const Case& c : cases) {
         const Outcome run = run_command(c.has_screen, c.takes_ramp);
         EXPECT_EQ(run.log, c.log) << c.name;
@@ -60,20 +62,12 @@ TEST(ResetCommand, AnnouncesEachStepAroundTheDisplayCallsAndReportsTheOutcome)
         EXPECT_EQ(run.status, c.status) << c.name;
         EXPECT_EQ(recording.loads, 1) << c.name;
         EXPECT_EQ(recording.loaded_without_screen, !c.has_screen) << c.name;
+        // The display is handed the identity every time, whatever the
+        // table it is built in held before.
+        EXPECT_EQ(std::memcmp(&recording.received, &identity, sizeof identity), 0) << c.name;
         // Should the display hang, the platform ends the run as the reset would.
         EXPECT_EQ(recording.failure_line_start, "gamma-reset: could not set the gamma ramp: ") << c.name;
         EXPECT_EQ(recording.failure_status, 1) << c.name;
-    }
-}
-
-TEST(ResetCommand, HandsTheDisplayTheIdentityRampEveryTime)
-{
-    GammaRamp identity;
-    build_linear_ramp(identity);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        run_command(true, true);
-        EXPECT_EQ(std::memcmp(&recording.received, &identity, sizeof identity), 0)
-            << "run " << attempt;
     }
 }
 

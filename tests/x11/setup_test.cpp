@@ -56,27 +56,29 @@ TEST(SetupWalk, FindsEveryRootPastVariableLengthParts)
 
 TEST(SetupWalk, RefusesCountsThatRunPastTheEnd)
 {
-    // Each lie on its own: the block is one byte short, a screen too many,
-    // a vendor string or a visual list longer than what follows.
-    SetupBuilder base(8, 1);
-    base.add_screen(0x100, 2);
+    // Each lie on its own, against a block that is read as it stands.
+    const struct {
+        const char* name;
+        void (*lie)(SetupBuilder& setup);
+        std::size_t cut;
+        int expected;
+    } cases[] = {
+        {"as sent", [](SetupBuilder&) {}, 0, 1},
+        {"one byte short", [](SetupBuilder&) {}, 1, -1},
+        {"a screen too many", [](SetupBuilder& setup) { ++setup.bytes[28]; }, 0, -1},
+        {"a vendor longer than what follows", [](SetupBuilder& setup) { setup.put16(24, 4000); }, 0, -1},
+        {"more visuals than follow",
+         [](SetupBuilder& setup) { setup.put16(40 + 8 + 8 + 40 + 2, 60000); }, 0, -1},
+    };
+    for (const auto& c : cases) {
+        SetupBuilder setup(8, 1);
+        setup.add_screen(0x100, 2);
+        c.lie(setup);
+        xcb_window_t roots[4];
+        EXPECT_EQ(setup.list(roots, 4, c.cut), c.expected) << c.name;
+    }
     xcb_window_t roots[4];
-    EXPECT_EQ(base.list(roots, 4), 1);
-    EXPECT_EQ(base.list(roots, 4, 1), -1);
-
-    SetupBuilder extra_screen = base;
-    ++extra_screen.bytes[28];
-    EXPECT_EQ(extra_screen.list(roots, 4), -1);
-
-    SetupBuilder long_vendor = base;
-    long_vendor.put16(24, 4000);
-    EXPECT_EQ(long_vendor.list(roots, 4), -1);
-
-    SetupBuilder many_visuals = base;
-    many_visuals.put16(40 + 8 + 8 + 40 + 2, 60000);
-    EXPECT_EQ(many_visuals.list(roots, 4), -1);
-
-    EXPECT_EQ(list_root_windows(nullptr, 0, roots, 4), -1);
+    EXPECT_EQ(list_root_windows(nullptr, 0, roots, 4), -1) << "no set-up at all";
 }
 
 }  // namespace
