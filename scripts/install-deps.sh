@@ -1,24 +1,35 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a task needs, when any is missing.
-#   install-deps.sh native   build and run the Linux program (and its demo)
-#   install-deps.sh all      also the Windows cross build, Wine, the test
-#                            X servers, the packaging tools and the
-#                            benchmark's
+#   install-deps.sh program    build and run the Linux program (and its demo)
+#   install-deps.sh native     also run the native preset's tests: the test
+#                              X servers, Wayland, valgrind, the packaging tools
+#   install-deps.sh sanitize   the same for the sanitize preset
+#   install-deps.sh windows    the Windows cross build and its tests: Wine,
+#                              its 32-bit libraries, the test X servers,
+#                              the PE parser, a German locale
+#   install-deps.sh all        every preset's, and the benchmark's
 set -euo pipefail
 
-native=(cmake make g++ pkg-config googletest libxcb1-dev libxcb-randr0-dev xvfb)
-all=("${native[@]}" g++-mingw-w64-i686 wine wine32:i386 libxxf86vm1:i386 libxrandr2:i386
-     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xauth
-     weston xwayland python3 python3-pefile locales valgrind hyperfine time dpkg-dev file lintian man-db)
+program=(cmake make g++ pkg-config libxcb1-dev libxcb-randr0-dev xvfb)
+x_servers=(xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xauth)
+native=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3 valgrind
+        dpkg-dev file lintian man-db)
+sanitize=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3)
+windows=(cmake make googletest g++-mingw-w64-i686 wine wine32:i386 libxxf86vm1:i386 libxrandr2:i386
+         "${x_servers[@]}" python3 python3-pefile locales)
+bench=(hyperfine time)
 
 case ${1:-} in
+    program) wanted=("${program[@]}") ;;
     native) wanted=("${native[@]}") ;;
-    all) wanted=("${all[@]}") ;;
-    *) echo "usage: $0 native|all" >&2; exit 2 ;;
+    sanitize) wanted=("${sanitize[@]}") ;;
+    windows) wanted=("${windows[@]}") ;;
+    all) wanted=("${native[@]}" "${sanitize[@]}" "${windows[@]}" "${bench[@]}") ;;
+    *) echo "usage: $0 program|native|sanitize|windows|all" >&2; exit 2 ;;
 esac
 
 missing=()
-for package in "${wanted[@]}"; do
+for package in $(printf '%s\n' "${wanted[@]}" | sort -u); do
     status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || true)
     [ "${status:0:2}" = ii ] || missing+=("$package")
 done

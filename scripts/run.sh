@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh native
+scripts/install-deps.sh program
 cmake --preset native >/dev/null
 cmake --build --preset native >/dev/null
 reset=build/native/gamma-reset

@@ -27,6 +27,17 @@ for preset in "${presets[@]}"; do
         skips+=("$preset ${reason#SKIP: }")
     done < <(grep -h '^SKIP: ' "build/$preset/Testing/Temporary/LastTest.log" || true)
 done
+# The package installed into this machine, which no ctest run does.
+echo "== native: the package installed, run and purged"
+installed=0
+tests/e2e/package_deb_installed.sh build/native "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/native/CMakeCache.txt)" \
+    build/native/tests/crtc-gamma | tee build/native/package-installed.log || installed=$?
+case $installed in
+    0) total=$(( total + 1 )) ;;
+    77) total=$(( total + 1 ))
+        skips+=("native $(sed -n 's/^SKIP: //p' build/native/package-installed.log)") ;;
+    *) echo "tests: the installed package failed" >&2; exit 1 ;;
+esac
 # ctest counts a skipped test among those that passed.
 for skip in "${skips[@]}"; do
     echo "== skipped: $skip"

@@ -133,6 +133,15 @@ stop_wine_prefix() {
     wineserver -k 2>/dev/null || true
 }
 
+# Makes the Debian package of build tree $1 (version $2) with cpack; its
+# path is left in DEB.
+make_deb() {
+    DEB="$1/gamma-reset_${2}_$(dpkg --print-architecture).deb"
+    rm -f "$DEB"
+    (cd "$1" && cpack -G DEB >"$WORK/cpack.log" 2>&1) || { cat "$WORK/cpack.log" >&2; fail "cpack"; }
+    [ -f "$DEB" ] || fail "cpack made no $DEB"
+}
+
 # Runs a command; leaves its status in STATUS and its output in OUT and ERR.
 OUT="$WORK/stdout"
 ERR="$WORK/stderr"
