@@ -7,6 +7,7 @@
 namespace {
 
 constexpr const char* failure_start = "gamma-reset: could not set the gamma ramp: ";
+constexpr int failure_status = 1;
 
 }  // namespace
 
@@ -19,7 +20,7 @@ int run_gamma_reset(std::FILE* out, std::FILE* err)
     // ends keeps what it had announced.
     std::fputs("Attempting to reset gamma ramp\n", out);
     std::fflush(out);
-    Screen* screen = open_screen(failure_start, 1);
+    Screen* screen = open_screen(failure_start, failure_status);
 
     std::fputs("Calculating...\n", out);
     GammaRamp ramp;
@@ -39,5 +40,5 @@ int run_gamma_reset(std::FILE* out, std::FILE* err)
     }
     if (screen)
         close_screen(screen);
-    return loaded ? 0 : 1;
+    return loaded ? 0 : failure_status;
 }

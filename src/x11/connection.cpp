@@ -9,10 +9,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "shown_text.h"
 #include "deadline.h"
 #include "failure.h"
 #include "setup.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -150,7 +150,8 @@ bool open_connection(XDisplay& display, const char* failure_line_start, int fail
 
     int screen_number = 0;
     char refusal[256];
-    xcb_connection_t* connection = connect_keeping_refusal(failure_line_start, failure_status, screen_number, refusal, sizeof refusal);
+    xcb_connection_t* connection = connect_keeping_refusal(failure_line_start, failure_status,
+                                                           screen_number, refusal, sizeof refusal);
     if (const int error = xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         set_connect_failure(error, refusal);

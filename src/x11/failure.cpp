@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shown_text.h"
 #include "deadline.h"
+#include "shown_text.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
+#include "crtcs.h"
 #include "gamma_ramp.h"
 #include "owned.h"
-#include "crtcs.h"
 
 // The first CRTC that refused its ramp, as an index into the Crtcs, and the
 // X error it was refused with.

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shown_text.h"
 #include "failure.h"
+#include "shown_text.h"
 #include "wait.h"
 
 namespace {
