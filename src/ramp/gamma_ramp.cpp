@@ -6,10 +6,13 @@ void build_linear_ramp(GammaRamp& ramp)
     // truncated. That is exactly j * 257 for every j (the 8-bit level in
     // both bytes), so integer arithmetic gives the same table without a
     // floating-point divide per entry.
-    for (std::size_t j = 0; j < GammaRamp::size; ++j) {
+    std::uint16_t* red = ramp.red();
+    std::uint16_t* green = ramp.green();
+    std::uint16_t* blue = ramp.blue();
+    for (unsigned j = 0; j < GammaRamp::size; ++j) {
         const auto level = static_cast<std::uint16_t>(j * 257);
-        ramp.red()[j] = level;
-        ramp.green()[j] = level;
-        ramp.blue()[j] = level;
+        red[j] = level;
+        green[j] = level;
+        blue[j] = level;
     }
 }
