@@ -21,7 +21,14 @@ int ended(int status, bool failed)
 int main(int argc, char** argv)
 {
     keep_lost_readers_harmless();
-    switch (read_command_line(argc, argv)) {
+    const CommandLine command_line = read_command_line(argc, argv);
+    switch (command_line.request) {
+    case Request::refused: {
+        char line[160];
+        describe_refusal(command_line.refused_argument, line, sizeof line);
+        std::fputs(line, stderr);
+        return ended(2, true);
+    }
     case Request::help:
         std::fputs(usage_text(), stdout);
         return 0;

@@ -4,8 +4,9 @@
 
 // Reads the gamma ramp of every monitor that a reset would touch, changing
 // nothing, and writes one line for each on `out`: its name, its ramp size
-// and how the ramp stands against the identity. Returns the process exit
-// status, as cmp and diff have it: 0 when every monitor with a ramp holds
-// the exact identity, 1 when one does not, 2 (with one line on `err`
-// saying why) when the ramps could not be read.
+// and how the ramp stands against the identity; CRTCs that drive nothing
+// share one line at the end. Returns the process exit status, as cmp and
+// diff have it: 0 when every monitor that shows a picture holds a ramp
+// that looks neutral (the identity or near it), 1 when one does not, 2
+// (with one line on `err` saying why) when the ramps could not be read.
 int run_gamma_check(std::FILE* out, std::FILE* err);

@@ -3,6 +3,9 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "shown_text.h"
+#include "text_append.h"
+
 namespace {
 
 #ifdef _WIN32
@@ -23,32 +26,79 @@ bool same_option(const char* given, const char* option)
 }
 #endif
 
-bool asks_for_help(const char* first)
+bool any_of(const char* argument, std::initializer_list<const char*> options)
 {
-#ifdef _WIN32
-    for (const char* option : {"--help", "-h", "/?", "-?", "/h", "/help"})
-#else
-    for (const char* option : {"--help", "-h"})
-#endif
-        if (same_option(first, option))
+    for (const char* option : options)
+        if (same_option(argument, option))
             return true;
     return false;
 }
 
+#ifdef _WIN32
+bool asks_for_help(const char* argument)
+{
+    return any_of(argument, {"--help", "-h", "/?", "-?", "/h", "/help"});
+}
+bool asks_for_version(const char* argument)
+{
+    return any_of(argument, {"--version", "/version"});
+}
+bool asks_for_check(const char* argument)
+{
+    return any_of(argument, {"--check", "/check"});
+}
+bool looks_like_option(const char* argument)
+{
+    return argument[0] == '-' || argument[0] == '/';
+}
+#else
+bool asks_for_help(const char* argument)
+{
+    return any_of(argument, {"--help", "-h"});
+}
+bool asks_for_version(const char* argument)
+{
+    return any_of(argument, {"--version"});
+}
+bool asks_for_check(const char* argument)
+{
+    return any_of(argument, {"--check"});
+}
+bool looks_like_option(const char* argument)
+{
+    return argument[0] == '-';
+}
+#endif
+
 }  // namespace
 
-Request read_command_line(int argc, const char* const* argv)
+CommandLine read_command_line(int argc, const char* const* argv)
 {
-    if (argc < 2 || !argv[1])
-        return Request::reset;
-    const char* first = argv[1];
-    if (asks_for_help(first))
-        return Request::help;
-    if (same_option(first, "--version"))
-        return Request::version;
-    if (same_option(first, "--check"))
-        return Request::check;
-    return Request::reset;
+    Request asked = Request::reset;
+    for (int i = 1; i < argc && argv[i]; ++i) {
+        const char* argument = argv[i];
+        const bool help = asks_for_help(argument), version = asks_for_version(argument);
+        if (help || version) {
+            if (asked != Request::help && asked != Request::version)
+                asked = help ? Request::help : Request::version;
+        } else if (asks_for_check(argument)) {
+            if (asked == Request::reset)
+                asked = Request::check;
+        } else if (looks_like_option(argument)) {
+            return {Request::refused, argument};
+        }
+    }
+    return {asked, nullptr};
+}
+
+void describe_refusal(const char* argument, char* out, std::size_t room)
+{
+    char shown[64];
+    make_shown(argument, std::strlen(argument), shown, sizeof shown);
+    out[0] = '\0';
+    append_text(out, room, "gamma-reset: unknown option \"");
+    append_text(out, room, shown);
+    append_text(out, room, "\" (gamma-reset --help lists the options)\n");
 }
 
 const char* usage_text()
@@ -65,14 +115,16 @@ const char* usage_text()
            "\n"
            "Exit status of a reset: 0 when every monitor took the identity ramp,\n"
            "1 when not (one line on standard error says why).\n"
-           "Exit status of --check: 0 when every monitor's ramp is the identity,\n"
-           "1 when one is not, 2 when the ramps could not be read.\n"
+           "Exit status of --check: 0 when every monitor that shows a picture\n"
+           "looks neutral (the identity, or within 1/255 of it), 1 when one does\n"
+           "not, 2 when the ramps could not be read.\n"
+           "An unknown option is refused with status 2, and nothing is touched.\n"
            "\n"
 #ifdef _WIN32
-           "Help is also /?, -?, /h or /help, in any letter case.\n"
-           "Any other argument is ignored.\n";
+           "Help is also /?, -?, /h or /help; every option may be written with /\n"
+           "(/check, /version), in any letter case. Other words are ignored.\n";
 #else
-           "Any other argument is ignored. The manual: man gamma-reset\n";
+           "Other words are ignored. The manual: man gamma-reset\n";
 #endif
 }
 

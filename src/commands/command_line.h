@@ -1,13 +1,27 @@
 #pragma once
 
-// What a start of the program asks for. Only a first argument of --help or
-// -h (on Windows also /?, -?, /h or /help, and every option in any letter
-// case), --version or --check asks for something other than the reset;
-// every other argument is ignored, as callers have always been able to pass
-// anything.
-enum class Request { reset, check, help, version };
+#include <cstddef>
 
-Request read_command_line(int argc, const char* const* argv);
+// What a start of the program asks for. --help or -h (on Windows also /?,
+// -?, /h or /help) asks for help wherever it stands, and so does --version
+// for the version, the first of the two winning; otherwise --check asks for
+// a check, and no option for the reset. On Windows every option may also be
+// spelled with "/" and in any letter case. An argument that looks like an
+// option (it starts with "-", on Windows also "/") and is none of these is
+// refused, so that a mistyped check never resets the screen; plain words
+// are ignored, as callers have always been able to pass them.
+enum class Request { reset, check, help, version, refused };
+
+struct CommandLine {
+    Request request;
+    const char* refused_argument;  // for Request::refused
+};
+
+CommandLine read_command_line(int argc, const char* const* argv);
+
+// The line that refuses `argument`, made safe to show, with its line end,
+// in `out` of `room` bytes.
+void describe_refusal(const char* argument, char* out, std::size_t room);
 
 // The text --help prints, one line feed a line.
 const char* usage_text();

@@ -27,11 +27,14 @@ Screen* open_screen(const char* failure_line_start, int failure_status);
 bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp);
 
 // One monitor's ramp as read back: `size` entries of each channel, three
-// channels back to back. A monitor without a gamma ramp has size 0.
+// channels back to back. A monitor without a gamma ramp has size 0. A CRTC
+// that drives no output still has a ramp, which a reset loads too, but it
+// shows no picture.
 struct MonitorRamp {
     const char* name;  // as people know it: UTF-8, no control characters
     std::size_t size;
     const std::uint16_t* channels;
+    bool drives_nothing = false;
 };
 using MonitorReport = void (*)(const MonitorRamp& monitor, void* context);
 

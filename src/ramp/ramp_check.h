@@ -1,24 +1,32 @@
 #pragma once
 
 // How a ramp read back from a monitor stands against the identity a reset
-// would load there: exactly it, near it (within one 8-bit step, as tools
-// leave a screen they "reset" with entries k * 256), or something else,
-// told as each channel's brightness and top so that a warm tint reads
-// apart from a dimmed screen.
+// would load there: exactly it, near it (every entry within one 8-bit step,
+// 1/255 of full scale: what X servers and Windows load themselves, entries
+// k * 256, and what no eye tells from the identity), or something else,
+// told by its shape and by how much it is off.
 
 #include <cstddef>
 #include <cstdint>
 
 enum class RampState { identity, near_identity, other };
 
+// What a ramp that is neither looks like.
+enum class RampShape { flat, inverted, dimmed, tinted, gamma_curve, other };
+
 struct RampVerdict {
     RampState state;
-    unsigned largest_difference;  // from the identity, in 16-bit units
-    // Per channel (red, green, blue): the sum of its entries against the
-    // identity's, and its last entry against full scale, in whole percent.
-    unsigned brightness_percent[3];
-    unsigned top_percent[3];
+    RampShape shape;              // for RampState::other
+    unsigned largest_difference;  // from the identity, in 16-bit steps
+    unsigned difference_at;       // the input where it is largest, in % of full input
+    unsigned top_percent[3];      // red, green, blue at full input, in % of full scale
+    // Per channel, the number `xrandr --gamma` takes to give this curve,
+    // in hundredths; 0 where the channel is no gamma curve.
+    unsigned gamma_hundredths[3];
 };
+
+// Whether a person would see the ramp as neutral.
+bool looks_neutral(const RampVerdict& verdict);
 
 // `channels` and `identity` hold three channels of `size` entries back to
 // back (identity's three alike); size is at least 1.
@@ -26,6 +34,7 @@ RampVerdict judge_ramp(const std::uint16_t* channels, const std::uint16_t* ident
                        std::size_t size);
 
 // The verdict in words ("exact identity", "near the identity (off by at
-// most 255)", "not the identity: brightness red 100%, ..."), in `out` of
-// `room` bytes, always ended.
+// most 255)", "not the identity: a gamma curve, off by up to 9766 at input
+// 25%, top red 100% green 100% blue 100%, xrandr gamma 0.80:0.80:0.80"),
+// in `out` of `room` bytes, always ended.
 void describe_verdict(const RampVerdict& verdict, char* out, std::size_t room);

@@ -2,15 +2,22 @@
 
 #include <cstdio>
 
+#include "failure.h"
+
 void describe_crtc(const Crtcs& crtcs, int i, const char* detail, char* out, std::size_t room)
 {
+    // Several screens are touched only when DISPLAY names none, so the
+    // screen's own name is the display's with its number.
+    char screen[128] = "";
+    if (crtcs.several_screens)
+        std::snprintf(screen, sizeof screen, " on %s.%d", shown_display(), crtcs.screens.get()[i]);
     const char* names = crtcs.names.get()[i].text;
     const unsigned id = crtcs.ids.get()[i];
     if (*names)
-        std::snprintf(out, room, "%s (CRTC 0x%x%s%s)", names, id, detail ? ", " : "",
+        std::snprintf(out, room, "%s%s (CRTC 0x%x%s%s)", names, screen, id, detail ? ", " : "",
                       detail ? detail : "");
     else if (detail)
-        std::snprintf(out, room, "CRTC 0x%x (%s)", id, detail);
+        std::snprintf(out, room, "CRTC 0x%x%s (%s)", id, screen, detail);
     else
-        std::snprintf(out, room, "CRTC 0x%x", id);
+        std::snprintf(out, room, "CRTC 0x%x%s", id, screen);
 }

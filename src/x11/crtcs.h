@@ -18,6 +18,7 @@ struct OutputNames {
 
 struct Crtcs {
     int count = 0;
+    bool several_screens = false;  // of more than one X screen
     Owned<xcb_randr_crtc_t> ids;
     Owned<int> screens;  // the X screen number of each
     Owned<std::uint16_t> sizes;
@@ -27,10 +28,13 @@ struct Crtcs {
     int output_count = 0;
     Owned<xcb_randr_output_t> outputs;
     Owned<xcb_timestamp_t> output_times;
+    Owned<int> output_screens;  // the X screen number of each
     Owned<bool> first_of_screen;
 };
 
 // CRTC i as a person knows it: "DP-1 (CRTC 0x3f)", or "CRTC 0x45" when no
 // output's name is known; `detail`, when not null, goes inside the
-// parentheses: "DP-1 (CRTC 0x3f, X error 8)", "CRTC 0x45 (off)".
+// parentheses: "DP-1 (CRTC 0x3f, X error 8)", "CRTC 0x45 (off)". Where the
+// CRTCs are of several X screens, the screen is named too: "DP-1 on :0.1
+// (CRTC 0x9b)".
 void describe_crtc(const Crtcs& crtcs, int i, const char* detail, char* out, std::size_t room);

@@ -102,9 +102,10 @@ bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* cont
         if (size == 0)
             continue;
         // Names were asked of every output: a CRTC without one drives none.
-        char name[128];
-        describe_crtc(crtcs, i, crtcs.names.get()[i].text[0] ? nullptr : "off", name, sizeof name);
-        report({name, size, ramps.channels(i)}, context);
+        const bool drives_nothing = !crtcs.names.get()[i].text[0];
+        char name[160];
+        describe_crtc(crtcs, i, drives_nothing ? "off" : nullptr, name, sizeof name);
+        report({name, size, ramps.channels(i), drives_nothing}, context);
     }
     return true;
 }

@@ -18,15 +18,23 @@ GammaRamp identity()
     return ramp;
 }
 
-TEST(CheckCommand, OneLineAMonitorAndTheStatusOfCmp)
+TEST(CheckCommand, OneLineAMonitorAndAStatusAsAPersonSeesIt)
 {
     const GammaRamp neutral = identity();
     GammaRamp dark = identity();
     for (std::size_t j = 0; j < GammaRamp::size; ++j)
         dark.red()[j] = 0;
+    // What X servers and Windows load themselves: entries k * 256.
+    GammaRamp server_default = identity();
+    for (std::size_t k = 0; k < 3 * GammaRamp::size; ++k)
+        server_default.entries[k] = static_cast<std::uint16_t>(k % GammaRamp::size * 256);
     const MonitorRamp neutral_one{"DP-1 (CRTC 0x3f)", 256, neutral.red()};
     const MonitorRamp dark_one{"HDMI-1 (CRTC 0x40)", 256, dark.red()};
     const MonitorRamp without{"\\\\.\\DISPLAY3", 0, nullptr};
+    const MonitorRamp server_one{"DUMMY0 (CRTC 0x3e)", 256, server_default.red()};
+    // CRTCs that drive nothing share one line and never decide the status.
+    const MonitorRamp off_neutral{"CRTC 0x45 (off)", 256, neutral.red(), true};
+    const MonitorRamp off_dark{"CRTC 0x46 (off)", 256, dark.red(), true};
     // A 1024-entry ramp is judged against the identity fitted to 1024.
     std::vector<std::uint16_t> fitted(3 * 1024), nudged(3 * 1024);
     resample_ramp(neutral, fitted.data(), 1024);
@@ -48,13 +56,24 @@ TEST(CheckCommand, OneLineAMonitorAndTheStatusOfCmp)
          "", 0},
         {"one not", true, {neutral_one, dark_one},
          "[open][read]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
-         "HDMI-1 (CRTC 0x40): 256 entries, not the identity: brightness red 0%, green 100%, "
-         "blue 100%; top red 0%, green 100%, blue 100%\n[close]",
+         "HDMI-1 (CRTC 0x40): 256 entries, not the identity: tinted, off by up to 65535 at input "
+         "100%, top red 0% green 100% blue 100%\n[close]",
+         "", 1},
+        {"as the server left it", true, {server_one},
+         "[open][read]DUMMY0 (CRTC 0x3e): 256 entries, near the identity (off by at most 255)\n[close]",
+         "", 0},
+        {"off CRTCs, one not neutral", true, {off_neutral, neutral_one, off_dark},
+         "[open][read]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
+         "2 CRTCs that drive no monitor: 1 not neutral (a reset loads the identity there too)\n[close]",
+         "", 0},
+        {"an off CRTC, neutral, beside a monitor that is not", true, {dark_one, off_neutral},
+         "[open][read]HDMI-1 (CRTC 0x40): 256 entries, not the identity: tinted, off by up to 65535 "
+         "at input 100%, top red 0% green 100% blue 100%\n1 CRTC that drives no monitor: neutral\n[close]",
          "", 1},
         {"1024 entries", true, {fitted_one, nudged_one},
          "[open][read]DP-2 (CRTC 0x41): 1024 entries, exact identity\n"
          "DP-3 (CRTC 0x42): 1024 entries, near the identity (off by at most 1)\n[close]",
-         "", 1},
+         "", 0},
         {"unreadable", false, {}, "[open][read][close]",
          "gamma-reset: could not read the gamma ramps: the driver said no\n", 2},
         {"none has a ramp", true, {without}, "[open][read]\\\\.\\DISPLAY3: no gamma ramp\n[close]",

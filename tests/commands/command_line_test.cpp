@@ -9,7 +9,7 @@
 
 namespace {
 
-Request read(std::initializer_list<const char*> arguments)
+CommandLine read(std::initializer_list<const char*> arguments)
 {
     std::vector<const char*> argv{"gamma-reset"};
     argv.insert(argv.end(), arguments);
@@ -17,54 +17,84 @@ Request read(std::initializer_list<const char*> arguments)
     return read_command_line(static_cast<int>(argv.size() - 1), argv.data());
 }
 
-TEST(CommandLine, OnlyAFirstHelpVersionOrCheckAsksForOtherThanTheReset)
+TEST(CommandLine, OptionsAnywhereUnknownOnesRefusedPlainWordsIgnored)
 {
-    // On Windows the usual ways of asking for help, in any letter case;
-    // elsewhere options are what they are spelled.
+    // On Windows the usual ways of asking for help, options in any letter
+    // case and with "/"; elsewhere options are what they are spelled, and a
+    // word starting with "/" is a plain word.
 #ifdef _WIN32
     const Request windows_help = Request::help, windows_version = Request::version,
-                  windows_check = Request::check;
+                  windows_check = Request::check, slash_help = Request::help,
+                  slash_version = Request::version, slash_check = Request::check,
+                  slash_word = Request::refused;
 #else
-    const Request windows_help = Request::reset, windows_version = Request::reset,
-                  windows_check = Request::reset;
+    const Request windows_help = Request::refused, windows_version = Request::refused,
+                  windows_check = Request::refused, slash_help = Request::reset,
+                  slash_version = Request::reset, slash_check = Request::reset,
+                  slash_word = Request::reset;
 #endif
     const struct {
         std::initializer_list<const char*> arguments;
         Request expected;
+        const char* refused;  // the argument named, where refused
     } cases[] = {
-        {{}, Request::reset},
-        {{"--help"}, Request::help},
-        {{"-h"}, Request::help},
-        {{"--version"}, Request::version},
-        {{"--version", "--help"}, Request::version},
-        {{"--check"}, Request::check},
-        {{"--check", "--help"}, Request::check},
-        {{"/?"}, windows_help},
-        {{"-?"}, windows_help},
-        {{"/h"}, windows_help},
-        {{"/H"}, windows_help},
-        {{"/help"}, windows_help},
-        {{"/Help"}, windows_help},
-        {{"--HELP"}, windows_help},
-        {{"-H"}, windows_help},
-        {{"--Version"}, windows_version},
-        {{"--CHECK"}, windows_check},
-        // What callers may always have passed still resets.
-        {{"-x", "--help"}, Request::reset},
-        {{"--reset", "42"}, Request::reset},
-        {{"--help=yes"}, Request::reset},
-        {{"/helpme"}, Request::reset},
-        {{"/"}, Request::reset},
-        {{"--che"}, Request::reset},
-        {{""}, Request::reset},
+        {{}, Request::reset, nullptr},
+        {{"--help"}, Request::help, nullptr},
+        {{"-h"}, Request::help, nullptr},
+        {{"--version"}, Request::version, nullptr},
+        {{"--version", "--help"}, Request::version, nullptr},
+        {{"--help", "--version"}, Request::help, nullptr},
+        {{"--check"}, Request::check, nullptr},
+        {{"--check", "--help"}, Request::help, nullptr},
+        {{"--check", "--check"}, Request::check, nullptr},
+        {{"now", "--check"}, Request::check, nullptr},
+        // Plain words are what callers may always have passed.
+        {{"reset", "42"}, Request::reset, nullptr},
+        {{""}, Request::reset, nullptr},
+        // A mistyped check must not reset the screen.
+        {{"--chek"}, Request::refused, "--chek"},
+        {{"-c"}, Request::refused, "-c"},
+        {{"--check=yes"}, Request::refused, "--check=yes"},
+        {{"--dry-run"}, Request::refused, "--dry-run"},
+        {{"-v"}, Request::refused, "-v"},
+        {{"-"}, Request::refused, "-"},
+        {{"--check", "--json"}, Request::refused, "--json"},
+        {{"--help", "-x"}, Request::refused, "-x"},
+        {{"/?"}, slash_help, "/?"},
+        {{"-?"}, windows_help, "-?"},
+        {{"/h"}, slash_help, "/h"},
+        {{"/H"}, slash_help, "/H"},
+        {{"/help"}, slash_help, "/help"},
+        {{"--HELP"}, windows_help, "--HELP"},
+        {{"-H"}, windows_help, "-H"},
+        {{"--Version"}, windows_version, "--Version"},
+        {{"/version"}, slash_version, "/version"},
+        {{"--CHECK"}, windows_check, "--CHECK"},
+        {{"/check"}, slash_check, "/check"},
+        {{"/V"}, slash_word, "/V"},
+        {{"/helpme"}, slash_word, "/helpme"},
+        {{"/"}, slash_word, "/"},
     };
     for (const auto& c : cases) {
         std::string shown;
         for (const char* argument : c.arguments)
             shown += std::string("[") + argument + "]";
-        EXPECT_EQ(read(c.arguments), c.expected) << shown;
+        const CommandLine read_line = read(c.arguments);
+        EXPECT_EQ(read_line.request, c.expected) << shown;
+        if (read_line.request == Request::refused && c.expected == Request::refused) {
+            EXPECT_STREQ(read_line.refused_argument, c.refused) << shown;
+        }
     }
-    EXPECT_EQ(read_command_line(0, nullptr), Request::reset);
+    EXPECT_EQ(read_command_line(0, nullptr).request, Request::reset);
+}
+
+TEST(CommandLine, ARefusalNamesTheArgumentSafelyAndPointsToHelp)
+{
+    char line[160];
+    describe_refusal("--chek", line, sizeof line);
+    EXPECT_STREQ(line, "gamma-reset: unknown option \"--chek\" (gamma-reset --help lists the options)\n");
+    describe_refusal("-\x1b[31m", line, sizeof line);
+    EXPECT_STREQ(line, "gamma-reset: unknown option \"-?[31m\" (gamma-reset --help lists the options)\n");
 }
 
 TEST(CommandLine, TextsEndInALineFeedAndCarryTheVersion)

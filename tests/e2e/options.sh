@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # --help and -h (on Windows also /?, -?, /h and /help in any letter case)
 # and --version print their text and exit 0 without touching the display;
-# any other arguments still reset it.
+# a mistyped option is refused with status 2 and touches nothing either;
+# plain words still reset.
 # Usage: options.sh native|wine GAMMA_RESET PROBE VERSION
 . "$(dirname "$0")/lib.sh"
 platform=$1 reset=$2 probe=$3 version=$4
@@ -17,7 +18,7 @@ fi
 
 for option in $help_options --version; do
     "${probe[@]}" skew >/dev/null
-    run_captured "${run[@]}" "$option" --reset
+    run_captured "${run[@]}" "$option" now
     expect_status 0
     expect_no_stderr
     if [ "$option" = --version ]; then
@@ -33,10 +34,25 @@ for option in $help_options --version; do
     echo "ok: $option"
 done
 
-# Options elsewhere than first are like any other argument.
+# Mistyped options, wherever they stand: refused, and the ramp left as it was.
+mistyped=(--chek -c --check=yes --dry-run -v - "--check --jsn" "now --reset")
+if [ "$platform" = wine ]; then mistyped+=(/V /chek -check /dry-run); else mistyped+=(--Check); fi
+for arguments in "${mistyped[@]}"; do
+    "${probe[@]}" skew >/dev/null
+    # shellcheck disable=SC2086
+    run_captured "${run[@]}" $arguments
+    expect_status 2
+    expect_stdout ''
+    expect_error_line "gamma-reset: unknown option \""
+    grep -qF -- '(gamma-reset --help lists the options)' "$ERR" || fail "$arguments: no pointer to --help"
+    ! "${probe[@]}" check >/dev/null || fail "$arguments touched the display"
+    echo "ok: $arguments refused: $(tr -d '\r' < "$ERR")"
+done
+
+# Plain words are ignored, as callers have always passed them.
 "${probe[@]}" skew >/dev/null
-run_captured "${run[@]}" -x --help --version
+run_captured "${run[@]}" now please
 expect_status 0
 if [ "$platform" = wine ]; then expect_stdout "$PROGRESS_CRLF"; else expect_stdout "$PROGRESS"; fi
-"${probe[@]}" check >/dev/null || fail "other arguments did not reset"
-echo "PASS: --help and --version on $platform"
+"${probe[@]}" check >/dev/null || fail "plain words did not reset"
+echo "PASS: --help and --version on $platform, mistyped options refused"

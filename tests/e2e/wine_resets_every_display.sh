@@ -94,7 +94,7 @@ check_case() {
     local status=$1 pattern
     shift
     : > "$log"
-    run_captured wine "$launch" "$hooks" "$exe" --check
+    run_captured wine "$launch" "$hooks" "$exe" "${CHECK_OPTION:---check}"
     tr -d '\r' < "$OUT" > "$WORK/check"
     [ "$STATUS" -eq "$status" ] || { cat "$WORK/check" "$ERR" >&2; fail "check: status $STATUS, expected $status"; }
     if [ "$status" -eq 2 ]; then
@@ -168,6 +168,16 @@ GAMMA_HOOK_REFUSE='' GAMMA_HOOK_NO_RAMP='' check_case 0 \
     "${display//[12]/1}: 256 entries, exact identity" "${display//[12]/2}: 256 entries, exact identity"
 GAMMA_HOOK_REFUSE="$d2;" GAMMA_HOOK_NO_RAMP="$d2;" check_case 0 \
     "${display//[12]/1}: 256 entries, exact identity" "${display//[12]/2}: no gamma ramp"
+
+# Windows' own spelling of the option checks too, and a mistyped option
+# makes no display call at all.
+CHECK_OPTION=/CHECK GAMMA_HOOK_REFUSE='' GAMMA_HOOK_NO_RAMP='' check_case 0 \
+    "${display//[12]/1}: 256 entries, exact identity" "${display//[12]/2}: 256 entries, exact identity"
+: > "$log"
+run_captured wine "$launch" "$hooks" "$exe" /chek
+expect_status 2
+[ -z "$(hooked_calls)" ] || { hooked_calls >&2; fail "a mistyped option made display calls"; }
+echo "ok: /chek refused before any display call"
 
 # A display whose ramp cannot be read, or whose context cannot be made, is
 # no display without a ramp: the check cannot say how the screen stands.

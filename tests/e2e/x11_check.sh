@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# gamma-reset --check on real servers: one line a CRTC, named by its output,
-# status 0 only when every ramp is the exact identity, 1 when one is not
-# (near included), 2 with one line when the ramps cannot be read; and it
-# never changes a ramp.
+# gamma-reset --check on real servers: one line a monitor, named by its
+# output, and one for the CRTCs that drive nothing; status 0 when every
+# monitor looks neutral (the identity or near it, as a fresh server's
+# k * 256), 1 when one does not, whatever the CRTCs that drive nothing
+# hold, 2 with one line when the ramps cannot be read; and it never
+# changes a ramp.
 # Usage: x11_check.sh GAMMA_RESET CRTC_GAMMA
 . "$(dirname "$0")/lib.sh"
 reset=$1 probe=$2
@@ -30,34 +32,47 @@ reset_all() {
 crtc='\(CRTC 0x[0-9a-f]+\)'
 off='CRTC 0x[0-9a-f]+ \(off\)'
 
+unused='14 CRTCs that drive no monitor'
+
+# A fresh server holds entries k * 256 everywhere: neutral to the eye.
 start_xorg_dummy
 add_second_monitor
+expect_check 0 3 "DUMMY0 $crtc: 256 entries, near the identity \(off by at most 255\)" "$unused: all neutral"
+echo "ok: a fresh server: $(paste -sd'|' "$OUT")"
+
 reset_all
-expect_check 0 16 "DUMMY0 $crtc: 256 entries, exact identity" "DUMMY1 $crtc: 256 entries, exact identity" \
-    "$off: 256 entries, exact identity"
-[ "$(grep -c '(off)' "$OUT")" -eq 14 ] || fail "the 14 CRTCs that drive nothing are not shown as off"
+expect_check 0 3 "DUMMY0 $crtc: 256 entries, exact identity" "DUMMY1 $crtc: 256 entries, exact identity" \
+    "$unused: all neutral"
 echo "ok: two monitors, all neutral"
 
+# Skewed CRTCs that drive nothing never decide the status.
+"$probe" skew-off
+expect_check 0 3 "DUMMY0 $crtc: 256 entries, exact identity" "$unused: 14 not neutral \(a reset loads the identity there too\)"
+echo "ok: skewed CRTCs that drive nothing: $(tail -n 1 "$OUT")"
+
 xrandr --output DUMMY1 --gamma 1:0.8:0.6
-expect_check 1 16 "DUMMY0 $crtc: 256 entries, exact identity" \
-    "DUMMY1 $crtc: 256 entries, not the identity: brightness red 100%, green 89%, blue 75%; top red 100%, green 100%, blue 100%"
+expect_check 1 3 "DUMMY0 $crtc: 256 entries, exact identity" \
+    "DUMMY1 $crtc: 256 entries, not the identity: tinted, off by up to [0-9]+ at input [0-9]+%, top red 100% green 100% blue 100%, xrandr gamma 1.00:0.80:0.60"
 echo "ok: DUMMY1 tinted: $(grep '^DUMMY1' "$OUT")"
 
-"$probe" near
-expect_check 1 16 "DUMMY0 $crtc: 256 entries, near the identity \(off by at most 255\)"
-[ "$(grep -c 'near the identity (off by at most 255)$' "$OUT")" -eq 16 ] || fail "not every CRTC is near"
-echo "ok: entries k * 256 are near"
+# An S-curve keeps black and white: it is no gamma curve, and says by how much.
+"$probe" scurve
+expect_check 1 3 "DUMMY0 $crtc: 256 entries, not the identity: another curve, off by up to 6307 at input 21%, top red 100% green 100% blue 100%"
+echo "ok: an S-curve: $(grep '^DUMMY0' "$OUT")"
 
 reset_all
-expect_check 0 16 "DUMMY1 $crtc: 256 entries, exact identity"
+expect_check 0 3 "DUMMY1 $crtc: 256 entries, exact identity"
 kill "${SERVER_PIDS[-1]}" && wait "${SERVER_PIDS[-1]}" || true
 
 start_xorg_dummy depth30
 "$probe" skew
-expect_check 1 16 "DUMMY0 $crtc: 1024 entries, not the identity: .*"
+expect_check 1 2 "DUMMY0 $crtc: 1024 entries, not the identity: .*"
 reset_all
-expect_check 0 16 "DUMMY0 $crtc: 1024 entries, exact identity" "$off: 1024 entries, exact identity"
-echo "ok: depth 30, 1024 entries both ways"
+expect_check 0 2 "DUMMY0 $crtc: 1024 entries, exact identity" "15 CRTCs that drive no monitor: all neutral"
+# xrandr's own 1:1:1 rounds a 1024-entry ramp down: near, and neutral.
+xrandr --output DUMMY0 --gamma 1:1:1
+expect_check 0 2 "DUMMY0 $crtc: 1024 entries, (exact identity|near the identity \(off by at most [0-9]+\))"
+echo "ok: depth 30, 1024 entries both ways, and xrandr's 1:1:1: $(head -n 1 "$OUT")"
 kill "${SERVER_PIDS[-1]}" && wait "${SERVER_PIDS[-1]}" || true
 
 start_xvfb

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # On the dummy Xorg every CRTC comes back as the exact identity, whatever
-# arguments are given: with two monitors on (and the 14 CRTCs that are
+# plain words are given: with two monitors on (and the 14 CRTCs that are
 # off), and at depth 30, where each ramp has 1024 entries.
 # Usage: x11_resets_dummy_xorg.sh GAMMA_RESET CRTC_GAMMA
 . "$(dirname "$0")/lib.sh"
@@ -9,7 +9,7 @@ reset=$1 probe=$2
 while IFS='|' read -r config entries; do
     start_xorg_dummy "$config"
     [ -n "$config" ] || add_second_monitor
-    for args in "" "-x 1 2 3" "--reset now"; do
+    for args in "" "1 2 3" "reset now"; do
         "$probe" skew
         ! "$probe" check >/dev/null || fail "the skewed ramps did not take"
         # shellcheck disable=SC2086

@@ -32,6 +32,17 @@ done <<CASES
 .1|skewed|identity
 .0|identity|skewed
 CASES
+
+# A check of both screens tells their monitors apart by screen.
+run_captured "$reset"
+expect_status 0
+run_captured "$reset" --check
+expect_status 0
+for screen in 0 1; do
+    grep -qxE "DUMMY0 on $display\.$screen \(CRTC 0x[0-9a-f]+\): 256 entries, exact identity" "$OUT" ||
+        { cat "$OUT" >&2; fail "no line for DUMMY0 of screen $screen"; }
+done
+echo "ok: a check names each screen: $(grep -c ' on ' "$OUT") lines"
 kill "${SERVER_PIDS[-1]}" && wait "${SERVER_PIDS[-1]}" || true
 
 start_xorg_dummy two-screens +xinerama

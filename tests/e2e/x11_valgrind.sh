@@ -17,5 +17,6 @@ run_captured valgrind --quiet --error-exitcode=99 --leak-check=full \
     --errors-for-leak-kinds=definite "$reset" --check
 expect_status 0
 expect_no_stderr
-[ "$(grep -c 'exact identity$' "$OUT")" -eq 16 ] || fail "the check under valgrind"
+[ "$(grep -c 'exact identity$' "$OUT")" -eq 2 ] && grep -qx '14 CRTCs that drive no monitor: all neutral' "$OUT" ||
+    fail "the check under valgrind"
 echo "PASS: clean under valgrind"

@@ -1,5 +1,6 @@
 #include "ramp_check.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,8 @@ TEST(RampCheck, TellsExactNearAndOtherApartAndATintFromADimming)
          RampState::near_identity, "near the identity (off by at most 257)"},
         {"past one step", 256, [](auto& c, std::size_t) { c[100] = static_cast<std::uint16_t>(c[100] + 258); },
          RampState::other,
-         "not the identity: brightness red 100%, green 100%, blue 100%; top red 100%, green 100%, "
-         "blue 100%"},
+         "not the identity: another curve, off by up to 258 at input 39%, top red 100% green 100% "
+         "blue 100%, xrandr gamma 1.00:1.00:1.00"},
         {"warm tint", 256,
          [](auto& c, std::size_t size) {
              for (std::size_t k = 0; k < size; ++k) {
@@ -69,18 +70,55 @@ TEST(RampCheck, TellsExactNearAndOtherApartAndATintFromADimming)
              }
          },
          RampState::other,
-         "not the identity: brightness red 100%, green 80%, blue 60%; top red 100%, green 80%, "
-         "blue 60%"},
+         "not the identity: tinted, off by up to 26214 at input 100%, top red 100% green 80% "
+         "blue 60%, xrandr gamma 1.00:1.00:1.00"},
         {"dimmed by half, 1024", 1024,
          [](auto& c, std::size_t) {
              for (auto& entry : c)
                  entry = static_cast<std::uint16_t>(entry / 2);
          },
          RampState::other,
-         "not the identity: brightness red 50%, green 50%, blue 50%; top red 50%, green 50%, "
-         "blue 50%"},
+         "not the identity: dimmed, off by up to 32768 at input 100%, top red 50% green 50% "
+         "blue 50%, xrandr gamma 1.00:1.00:1.00"},
         {"all dark", 256, [](auto& c, std::size_t) { c.assign(c.size(), 0); }, RampState::other,
-         "not the identity: brightness red 0%, green 0%, blue 0%; top red 0%, green 0%, blue 0%"},
+         "not the identity: flat, off by up to 65535 at input 100%, top red 0% green 0% blue 0%"},
+        // What `xrandr --gamma 0.8` loads: white unchanged, the middle darker.
+        {"xrandr --gamma 0.8, 1024", 1024,
+         [](auto& c, std::size_t size) {
+             for (std::size_t k = 0; k < 3 * size; ++k)
+                 c[k] = static_cast<std::uint16_t>(
+                     std::pow(static_cast<double>(k % size) / (size - 1), 1 / 0.8) * 65535.0);
+         },
+         RampState::other,
+         "not the identity: a gamma curve, off by up to 5369 at input 41%, top red 100% green 100% "
+         "blue 100%, xrandr gamma 0.80:0.80:0.80"},
+        {"xrandr --gamma 1.5:1:0.7", 256,
+         [](auto& c, std::size_t size) {
+             const double gammas[] = {1.5, 1.0, 0.7};
+             for (std::size_t k = 0; k < 3 * size; ++k)
+                 c[k] = static_cast<std::uint16_t>(
+                     std::pow(static_cast<double>(k % size) / (size - 1), 1 / gammas[k / size]) * 65535.0);
+         },
+         RampState::other,
+         "not the identity: tinted, off by up to 9708 at input 29%, top red 100% green 100% "
+         "blue 100%, xrandr gamma 1.50:1.00:0.70"},
+        // An S-curve that keeps black and white is no gamma curve.
+        {"S-curve", 256,
+         [](auto& c, std::size_t size) {
+             for (std::size_t k = 0; k < 3 * size; ++k) {
+                 const double x = static_cast<double>(k % size) / (size - 1);
+                 c[k] = static_cast<std::uint16_t>((3 * x * x - 2 * x * x * x) * 65535.0);
+             }
+         },
+         RampState::other,
+         "not the identity: another curve, off by up to 6307 at input 21%, top red 100% green 100% "
+         "blue 100%"},
+        {"inverted", 256,
+         [](auto& c, std::size_t size) {
+             for (std::size_t k = 0; k < 3 * size; ++k)
+                 c[k] = static_cast<std::uint16_t>(65535 - (k % size) * 257);
+         },
+         RampState::other, "not the identity: inverted, off by up to 65535 at input 0%, top red 0% green 0% blue 0%"},
     };
     for (const auto& c : cases) {
         auto channels = identity_of(c.size);

@@ -5,6 +5,8 @@
 //   crtc-gamma skew    load a different non-identity curve into each CRTC
 //   crtc-gamma near    load entries k * 256 (scaled to the size) into each
 //                      CRTC: within one 8-bit step of the identity
+//   crtc-gamma scurve  load an S-curve that keeps black and white
+//   crtc-gamma skew-off  skew only the CRTCs that drive no output
 //   crtc-gamma check   exit 0 only if every CRTC holds the exact identity
 //   crtc-gamma show    a few entries per channel of each CRTC
 //   crtc-gamma dump    every entry of every CRTC, one CRTC a line
@@ -24,7 +26,10 @@ namespace {
 struct Crtc {
     xcb_randr_crtc_t id;
     std::uint16_t size;
+    bool drives_output;
 };
+
+enum class Curve { skew, near, scurve };
 
 [[noreturn]] void fail(const char* what)
 {
@@ -51,8 +56,11 @@ std::vector<Crtc> crtcs_with_gamma(xcb_connection_t* connection, int screen_numb
     for (int i = 0; i < xcb_randr_get_screen_resources_current_crtcs_length(resources); ++i) {
         auto* reply = xcb_randr_get_crtc_gamma_size_reply(
             connection, xcb_randr_get_crtc_gamma_size(connection, ids[i]), nullptr);
+        auto* info = xcb_randr_get_crtc_info_reply(
+            connection, xcb_randr_get_crtc_info(connection, ids[i], resources->config_timestamp), nullptr);
         if (reply && reply->size)
-            crtcs.push_back({ids[i], reply->size});
+            crtcs.push_back({ids[i], reply->size, info && info->num_outputs > 0});
+        free(info);
         free(reply);
     }
     free(resources);
@@ -69,9 +77,11 @@ std::uint16_t identity_entry(std::size_t k, std::size_t size)
     return static_cast<std::uint16_t>((k * 65535 + (size - 1) / 2) / (size - 1));
 }
 
-void skew(xcb_connection_t* connection, const std::vector<Crtc>& crtcs, bool near)
+void load(xcb_connection_t* connection, const std::vector<Crtc>& crtcs, Curve curve, bool only_off)
 {
     for (std::size_t c = 0; c < crtcs.size(); ++c) {
+        if (only_off && crtcs[c].drives_output)
+            continue;
         const std::size_t size = crtcs[c].size;
         std::vector<std::uint16_t> channels(3 * size);
         for (int channel = 0; channel < 3; ++channel) {
@@ -81,8 +91,9 @@ void skew(xcb_connection_t* connection, const std::vector<Crtc>& crtcs, bool nea
                 const double x = size == 1 ? 1.0 : double(k) / double(size - 1);
                 const std::uint16_t level = identity_entry(k, size);
                 channels[channel * size + k] =
-                    near ? static_cast<std::uint16_t>(level - level / 257)
-                         : static_cast<std::uint16_t>(std::pow(x, exponent) * (50000 - 4000 * channel));
+                    curve == Curve::near     ? static_cast<std::uint16_t>(level - level / 257)
+                    : curve == Curve::scurve ? static_cast<std::uint16_t>((3 * x * x - 2 * x * x * x) * 65535)
+                                             : static_cast<std::uint16_t>(std::pow(x, exponent) * (50000 - 4000 * channel));
             }
         }
         auto* error = xcb_request_check(
@@ -155,19 +166,24 @@ int check_or_show(xcb_connection_t* connection, const std::vector<Crtc>& crtcs, 
 int main(int argc, char** argv)
 {
     const char* command = argc == 2 ? argv[1] : "";
-    const bool known = !std::strcmp(command, "skew") || !std::strcmp(command, "near") ||
-                       !std::strcmp(command, "check") || !std::strcmp(command, "show") ||
+    const bool loads = !std::strcmp(command, "skew") || !std::strcmp(command, "near") ||
+                       !std::strcmp(command, "scurve") || !std::strcmp(command, "skew-off");
+    const bool known = loads || !std::strcmp(command, "check") || !std::strcmp(command, "show") ||
                        !std::strcmp(command, "dump");
     if (!known)
-        fail("usage: crtc-gamma skew|near|check|show|dump");
+        fail("usage: crtc-gamma skew|near|scurve|skew-off|check|show|dump");
     int screen_number = 0;
     xcb_connection_t* connection = xcb_connect(nullptr, &screen_number);
     if (xcb_connection_has_error(connection))
         fail("cannot open the X display");
     const auto crtcs = crtcs_with_gamma(connection, screen_number);
     int status = 0;
-    if (!std::strcmp(command, "skew") || !std::strcmp(command, "near"))
-        skew(connection, crtcs, !std::strcmp(command, "near"));
+    if (loads)
+        load(connection, crtcs,
+             !std::strcmp(command, "near")     ? Curve::near
+             : !std::strcmp(command, "scurve") ? Curve::scurve
+                                               : Curve::skew,
+             !std::strcmp(command, "skew-off"));
     else if (!std::strcmp(command, "dump"))
         dump(connection, crtcs);
     else

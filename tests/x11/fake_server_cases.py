@@ -108,16 +108,16 @@ CASES.append(("a refused set, standard error closed",
 CHECK_CASES = [
     ("check: identity", Scenario(gamma_sizes=[256, 0, 1024]), 0,
      ["DUMMY0 (CRTC 0x40): 256 entries, exact identity",
-      "CRTC 0x42 (off): 1024 entries, exact identity"]),
+      "1 CRTC that drives no monitor: neutral"]),
     ("check: odd sizes", Scenario(gamma_sizes=[1, 2, 3, 255, 257, 4096]), 0,
      ["DUMMY0 (CRTC 0x40): 1 entries, exact identity",
-      "CRTC 0x45 (off): 4096 entries, exact identity"]),
-    ("check: near", Scenario(gamma_sizes=[256, 1024], held_ramps="near"), 1,
+      "5 CRTCs that drive no monitor: all neutral"]),
+    ("check: near", Scenario(gamma_sizes=[256, 1024], held_ramps="near"), 0,
      ["DUMMY0 (CRTC 0x40): 256 entries, near the identity (off by at most 255)",
-      "CRTC 0x41 (off): 1024 entries, near the identity (off by at most 255)"]),
+      "1 CRTC that drives no monitor: neutral"]),
     ("check: warm", Scenario(gamma_sizes=[256], held_ramps="warm"), 1,
-     ["DUMMY0 (CRTC 0x40): 256 entries, not the identity: brightness red 100%, green 80%, "
-      "blue 60%; top red 100%, green 80%, blue 60%"]),
+     ["DUMMY0 (CRTC 0x40): 256 entries, not the identity: tinted, off by up to 26214 at input "
+      "100%, top red 100% green 80% blue 60%, xrandr gamma 1.00:1.00:1.00"]),
     ("check: size lie", Scenario(gamma_reply_lie="size"), 2, MALFORMED),
     ("check: short reply", Scenario(gamma_reply_lie="short"), 2, MALFORMED),
     ("check: long reply", Scenario(gamma_sizes=[3], gamma_reply_lie="long"), 2, MALFORMED),
@@ -129,7 +129,10 @@ CHECK_CASES = [
     ("check: two outputs", Scenario(gamma_sizes=[256, 256, 256], second_output=True), 0,
      ["DUMMY0 (CRTC 0x40): 256 entries, exact identity",
       "DUMMY1 (CRTC 0x41): 256 entries, exact identity",
-      "CRTC 0x42 (off): 256 entries, exact identity"]),
+      "1 CRTC that drives no monitor: neutral"]),
+    ("check: two screens", Scenario(screens=2), 0,
+     ["DUMMY0 on {display}.0 (CRTC 0x40): 256 entries, exact identity",
+      "DUMMY0 on {display}.1 (CRTC 0x40): 256 entries, exact identity"]),
     ("check: an error for a ramp", Scenario(gamma_sizes=[256, 256], gamma_error_at=0), 2,
      "the X server did not give the gamma ramp of DUMMY0 (CRTC 0x40) (X error 148)"),
 ]
@@ -235,9 +238,11 @@ def run_check_case(number, case):
     else:
         if lines:
             problems.append(f"standard error {lines!r}")
-        if len(shown) != sum(1 for size in scenario.gamma_sizes if size):
-            problems.append(f"{len(shown)} lines for {len(scenario.gamma_sizes)} CRTCs")
+        # Every line is listed: one a monitor, one for the CRTCs that drive nothing.
+        if len(shown) != len(expected):
+            problems.append(f"{len(shown)} lines, expected {len(expected)}: {shown!r}")
         for line in expected:
+            line = line.format(display=display)
             if line not in shown:
                 problems.append(f"no line {line!r} in {shown!r}")
     return name, finish(problems, server)

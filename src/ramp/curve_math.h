@@ -1,0 +1,12 @@
+#pragma once
+
+// The logarithm and the exponential that judging a gamma curve needs, to
+// the precision it needs (better than 1e-9 relative), without the C
+// library's math: on Linux that would load libm, one more shared library at
+// every start, which costs a run more than all its own arithmetic.
+
+// The natural logarithm of `x`, for x > 0.
+double natural_log(double x);
+
+// e to the power `y`, for y <= 0 (what a curve x^e with 0 <= x <= 1 needs).
+double natural_exp(double y);
