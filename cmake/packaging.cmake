@@ -39,7 +39,9 @@ else()
       "screen left tinted or dimmed by a crashed game, a night-light tool or\n"
       "a bad calibration comes back to neutral. It prints three progress\n"
       "lines, says in one line why when it cannot, and never waits for the\n"
-      "X server longer than five seconds.")
+      "X server longer than five seconds. gamma-reset --check reads every\n"
+      "monitor's ramp instead, changes nothing, and says whether each looks\n"
+      "neutral, and if not, how and by how much.")
   string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
   # Debian's copyright file in its machine-readable form, and the changelog,
   # compressed as the policy has it.

@@ -2,7 +2,7 @@
 # Builds gamma-reset for this machine and runs it.
 #  - With DISPLAY set: resets that display, every monitor of it.
 #  - Without one: starts a private Xvfb, skews its ramp visibly, resets it,
-#    shows the ramp before and after, and stops the server.
+#    with gamma-reset --check before and after, and stops the server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,11 +22,11 @@ start_xvfb
 echo "No DISPLAY is set, so this runs on a private Xvfb server ($DISPLAY) that it started."
 "$probe" skew
 echo
-echo "Before, with a skewed ramp loaded (entries 0, 1/4, 1/2, 3/4 and the last):"
-"$probe" show || true
+echo "\$ $reset --check      # before: a skewed ramp is loaded"
+"$reset" --check || true
 echo
 echo "\$ $reset"
 "$reset"
 echo
-echo "After:"
-"$probe" show
+echo "\$ $reset --check      # after"
+"$reset" --check
