@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     switch (command_line.request) {
     case Request::refused: {
         char line[160];
-        describe_refusal(command_line.refused_argument, line, sizeof line);
+        describe_refusal(command_line, line, sizeof line);
         std::fputs(line, stderr);
         return ended(2, true);
     }
@@ -36,7 +36,7 @@ int main(int argc, char** argv)
         std::fputs(version_text(), stdout);
         return 0;
     case Request::check: {
-        const int status = run_gamma_check(stdout, stderr);
+        const int status = run_gamma_check(stdout, stderr, command_line.json);
         return ended(status, status == 2);
     }
     case Request::reset:

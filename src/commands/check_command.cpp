@@ -1,5 +1,6 @@
 #include "check_command.h"
 
+#include "check_json.h"
 #include "display.h"
 #include "fitted_ramps.h"
 #include "gamma_ramp.h"
@@ -14,51 +15,69 @@ constexpr int failure_status = 2;
 
 struct Tally {
     std::FILE* out;
+    bool json;
     FittedRamps& identity;  // the identity a reset would load, at each size
     int with_ramp = 0;
     int not_neutral = 0;
+    int monitors = 0;
     // CRTCs that drive nothing: how many, and how many of them look off.
     int unused = 0;
     int unused_not_neutral = 0;
+    bool crtcs_known = false;  // whether the platform has CRTCs at all
     bool out_of_memory = false;
 };
 
-void report_monitor(const MonitorRamp& monitor, void* context)
+// The verdict on a monitor's ramp, against the identity at its size; false
+// when there is no memory to fit that.
+bool judge(Tally& tally, const MonitorRamp& monitor, RampVerdict& verdict)
 {
-    Tally& tally = *static_cast<Tally*>(context);
-    if (monitor.drives_nothing && monitor.size > 0) {
-        ++tally.with_ramp;
-        ++tally.unused;
-        const std::uint16_t* identity = fitted_to_size(tally.identity, monitor.size);
-        if (!identity) {
-            tally.out_of_memory = true;
-            return;
-        }
-        tally.unused_not_neutral += !looks_neutral(judge_ramp(monitor.channels, identity, monitor.size));
-        return;
+    ++tally.with_ramp;
+    const std::uint16_t* identity = fitted_to_size(tally.identity, monitor.size);
+    if (!identity) {
+        tally.out_of_memory = true;
+        return false;
     }
+    verdict = judge_ramp(monitor.channels, identity, monitor.size);
+    return true;
+}
+
+void write_line(const Tally& tally, const MonitorRamp& monitor, const RampVerdict* verdict)
+{
     char line[512] = "";
     append_text(line, sizeof line, monitor.name);
     append_text(line, sizeof line, ": ");
-    if (monitor.size == 0) {
+    if (!verdict) {
         append_text(line, sizeof line, "no gamma ramp");
     } else {
-        ++tally.with_ramp;
-        const std::uint16_t* identity = fitted_to_size(tally.identity, monitor.size);
-        if (!identity) {
-            tally.out_of_memory = true;
-            return;
-        }
-        const RampVerdict verdict = judge_ramp(monitor.channels, identity, monitor.size);
-        tally.not_neutral += !looks_neutral(verdict);
         append_number(line, sizeof line, monitor.size);
         append_text(line, sizeof line, " entries, ");
         char words[320];
-        describe_verdict(verdict, words, sizeof words);
+        describe_verdict(*verdict, words, sizeof words);
         append_text(line, sizeof line, words);
     }
     write_text(tally.out, line);
     std::fputs("\n", tally.out);
+}
+
+void report_monitor(const MonitorRamp& monitor, void* context)
+{
+    Tally& tally = *static_cast<Tally*>(context);
+    tally.crtcs_known = tally.crtcs_known || monitor.crtc != 0;
+    RampVerdict verdict;
+    if (monitor.size > 0 && !judge(tally, monitor, verdict))
+        return;
+    if (monitor.drives_nothing) {
+        tally.unused += monitor.size > 0;
+        tally.unused_not_neutral += monitor.size > 0 && !looks_neutral(verdict);
+        return;
+    }
+    const RampVerdict* judged = monitor.size > 0 ? &verdict : nullptr;
+    tally.not_neutral += judged && !looks_neutral(verdict);
+    if (tally.json)
+        write_json_monitor(tally.out, {&monitor, judged}, tally.monitors == 0);
+    else
+        write_line(tally, monitor, judged);
+    ++tally.monitors;
 }
 
 // One line for the CRTCs that drive nothing: a reset loads them too, but
@@ -93,25 +112,28 @@ int fail(std::FILE* out, std::FILE* err, const char* reason)
 
 }  // namespace
 
-int run_gamma_check(std::FILE* out, std::FILE* err)
+int run_gamma_check(std::FILE* out, std::FILE* err, bool json)
 {
     GammaRamp identity;
     build_linear_ramp(identity);
     FittedRamps fitted(identity);
-    Tally tally{out, fitted};
+    Tally tally{out, json, fitted};
+    if (json)
+        write_json_start(out);
     Screen* screen = open_screen(failure_start, failure_status);
     const bool read = read_ramp_of_every_monitor(screen, report_monitor, &tally);
-    if (read && !tally.out_of_memory)
+    const char* error = !read                 ? display_failure_reason()
+                        : tally.out_of_memory ? "out of memory"
+                        : tally.with_ramp == 0 ? "no monitor has a gamma ramp"
+                                               : nullptr;
+    if (!error && !json)
         report_unused(tally);
-    int status;
-    if (!read)
-        status = fail(out, err, display_failure_reason());
-    else if (tally.out_of_memory)
-        status = fail(out, err, "out of memory");
-    else if (tally.with_ramp == 0)
-        status = fail(out, err, "no monitor has a gamma ramp");
-    else
-        status = tally.not_neutral > 0 ? 1 : 0;
+    const int status = error ? failure_status : tally.not_neutral > 0 ? 1 : 0;
+    if (json)
+        write_json_end(out, status, tally.crtcs_known ? tally.unused : -1,
+                       tally.unused_not_neutral == 0, error);
+    if (error)
+        fail(out, err, error);
     if (screen)
         close_screen(screen);
     return status;

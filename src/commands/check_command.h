@@ -9,4 +9,6 @@
 // diff have it: 0 when every monitor that shows a picture holds a ramp
 // that looks neutral (the identity or near it), 1 when one does not, 2
 // (with one line on `err` saying why) when the ramps could not be read.
-int run_gamma_check(std::FILE* out, std::FILE* err);
+// With `json`, `out` gets one JSON document instead of the lines
+// (check_json.h), also when the ramps could not be read.
+int run_gamma_check(std::FILE* out, std::FILE* err, bool json);

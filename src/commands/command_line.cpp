@@ -47,6 +47,10 @@ bool asks_for_check(const char* argument)
 {
     return any_of(argument, {"--check", "/check"});
 }
+bool asks_for_json(const char* argument)
+{
+    return any_of(argument, {"--json", "/json"});
+}
 bool looks_like_option(const char* argument)
 {
     return argument[0] == '-' || argument[0] == '/';
@@ -64,6 +68,10 @@ bool asks_for_check(const char* argument)
 {
     return any_of(argument, {"--check"});
 }
+bool asks_for_json(const char* argument)
+{
+    return any_of(argument, {"--json"});
+}
 bool looks_like_option(const char* argument)
 {
     return argument[0] == '-';
@@ -75,6 +83,7 @@ bool looks_like_option(const char* argument)
 CommandLine read_command_line(int argc, const char* const* argv)
 {
     Request asked = Request::reset;
+    const char* json = nullptr;
     for (int i = 1; i < argc && argv[i]; ++i) {
         const char* argument = argv[i];
         const bool help = asks_for_help(argument), version = asks_for_version(argument);
@@ -84,26 +93,32 @@ CommandLine read_command_line(int argc, const char* const* argv)
         } else if (asks_for_check(argument)) {
             if (asked == Request::reset)
                 asked = Request::check;
+        } else if (asks_for_json(argument)) {
+            json = argument;
         } else if (looks_like_option(argument)) {
-            return {Request::refused, argument};
+            return {Request::refused, argument, false};
         }
     }
-    return {asked, nullptr};
+    if (json && asked == Request::reset)
+        return {Request::refused, json, true};
+    return {asked, nullptr, json != nullptr};
 }
 
-void describe_refusal(const char* argument, char* out, std::size_t room)
+void describe_refusal(const CommandLine& command_line, char* out, std::size_t room)
 {
     char shown[64];
+    const char* argument = command_line.refused_argument;
     make_shown(argument, std::strlen(argument), shown, sizeof shown);
     out[0] = '\0';
-    append_text(out, room, "gamma-reset: unknown option \"");
+    append_text(out, room, command_line.json ? "gamma-reset: \"" : "gamma-reset: unknown option \"");
     append_text(out, room, shown);
-    append_text(out, room, "\" (gamma-reset --help lists the options)\n");
+    append_text(out, room, command_line.json ? "\" goes with --check" : "\"");
+    append_text(out, room, " (gamma-reset --help lists the options)\n");
 }
 
 const char* usage_text()
 {
-    return "Usage: gamma-reset [-h | --help | --version | --check]\n"
+    return "Usage: gamma-reset [-h | --help | --version | --check [--json]]\n"
            "\n"
            "Resets the gamma ramp of every monitor to the exact linear identity\n"
            "(entry j of each channel = j x 257), undoing a tint or dimming left\n"
@@ -112,6 +127,7 @@ const char* usage_text()
            "  --check    read every monitor's ramp and say, one line each,\n"
            "             whether it looks neutral, and if not, how it is off;\n"
            "             changes nothing\n"
+           "  --json     with --check: one JSON document for scripts, not lines\n"
            "  --version  print the version\n"
            "\n"
            "Exit status of a reset: 0 when every monitor took the identity ramp,\n"

@@ -9,19 +9,21 @@
 // spelled with "/" and in any letter case. An argument that looks like an
 // option (it starts with "-", on Windows also "/") and is none of these is
 // refused, so that a mistyped check never resets the screen; plain words
-// are ignored, as callers have always been able to pass them.
+// are ignored, as callers have always been able to pass them. --json goes
+// with --check, and is refused without it.
 enum class Request { reset, check, help, version, refused };
 
 struct CommandLine {
     Request request;
     const char* refused_argument;  // for Request::refused
+    bool json;                     // the check's document, not its lines
 };
 
 CommandLine read_command_line(int argc, const char* const* argv);
 
-// The line that refuses `argument`, made safe to show, with its line end,
-// in `out` of `room` bytes.
-void describe_refusal(const char* argument, char* out, std::size_t room);
+// The line that refuses the command line's argument, made safe to show,
+// with its line end, in `out` of `room` bytes.
+void describe_refusal(const CommandLine& command_line, char* out, std::size_t room);
 
 // The text --help prints, one line feed a line.
 const char* usage_text();

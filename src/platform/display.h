@@ -35,6 +35,9 @@ struct MonitorRamp {
     std::size_t size;
     const std::uint16_t* channels;
     bool drives_nothing = false;
+    const char* output = nullptr;  // the monitor's own name: "DP-1", "\\.\DISPLAY2"
+    int screen = -1;               // the X screen, where there are such
+    unsigned crtc = 0;             // the CRTC, where there are such
 };
 using MonitorReport = void (*)(const MonitorRamp& monitor, void* context);
 

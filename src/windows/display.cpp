@@ -169,6 +169,7 @@ namespace {
 // reported.
 struct ReadDisplay {
     char name[400];
+    char device[100];  // the display's own name, \\.\DISPLAY1
     bool has_ramp;
     GammaRamp ramp;
 };
@@ -212,6 +213,8 @@ bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* cont
     for_each_attached_display([&](const WCHAR* name, HDC dc, DWORD code) {
         ReadDisplay& display = read_displays[count++];
         name_display(name, display.name, sizeof display.name);
+        display.device[0] = '\0';
+        append_name(display.device, sizeof display.device, name, 32);
         if (!dc || !read_ramp(dc, display, code)) {
             lstrcpynW(refusal.display, name, 32);
             refusal.code = code;
@@ -227,6 +230,7 @@ bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* cont
     if (count == 0) {
         ReadDisplay& display = read_displays[count++];
         lstrcpyA(display.name, "the screen");
+        lstrcpyA(display.device, "the screen");
         DWORD code = 0;
         if (!read_ramp(screen ? screen->dc : nullptr, display, code)) {
             set_failure(windows_error_text(code));
@@ -242,7 +246,9 @@ bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* cont
     }
     for (int i = 0; i < count; ++i) {
         const ReadDisplay& display = read_displays[i];
-        report({display.name, display.has_ramp ? GammaRamp::size : 0, display.ramp.entries}, context);
+        report({display.name, display.has_ramp ? GammaRamp::size : 0, display.ramp.entries, false,
+                display.device},
+               context);
     }
     return true;
 }

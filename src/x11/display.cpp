@@ -105,7 +105,9 @@ bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* cont
         const bool drives_nothing = !crtcs.names.get()[i].text[0];
         char name[160];
         describe_crtc(crtcs, i, drives_nothing ? "off" : nullptr, name, sizeof name);
-        report({name, size, ramps.channels(i), drives_nothing}, context);
+        report({name, size, ramps.channels(i), drives_nothing, crtcs.names.get()[i].text,
+                crtcs.screens.get()[i], crtcs.ids.get()[i]},
+               context);
     }
     return true;
 }

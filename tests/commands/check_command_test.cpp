@@ -86,7 +86,7 @@ TEST(CheckCommand, OneLineAMonitorAndAStatusAsAPersonSeesIt)
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
         recording.log = out;
-        const int status = run_gamma_check(out, err);
+        const int status = run_gamma_check(out, err, false);
         EXPECT_EQ(contents(out), c.out) << c.name;
         EXPECT_EQ(contents(err), c.err) << c.name;
         EXPECT_EQ(status, c.status) << c.name;
@@ -110,7 +110,7 @@ TEST(CheckCommand, AFailureComesAfterTheLinesBeforeIt)
     recording = RecordingDisplay{};
     recording.monitors = {{"\\\\.\\DISPLAY3", 0, nullptr}};
     recording.log = out;
-    EXPECT_EQ(run_gamma_check(out, err), 2);
+    EXPECT_EQ(run_gamma_check(out, err, false), 2);
     std::fclose(out);
     std::fclose(err);
     std::FILE* log = std::fopen(path.c_str(), "rb");
@@ -119,6 +119,67 @@ TEST(CheckCommand, AFailureComesAfterTheLinesBeforeIt)
                              "gamma-reset: could not read the gamma ramps: no monitor has a gamma ramp\n"
                              "[close]");
     std::remove(path.c_str());
+}
+
+// The document for scripts: every key of every monitor, ASCII only.
+TEST(CheckCommand, OneJsonDocumentForScripts)
+{
+    GammaRamp neutral, dimmed;
+    build_linear_ramp(neutral);
+    build_linear_ramp(dimmed);
+    for (auto& entry : dimmed.entries)
+        entry = static_cast<std::uint16_t>(entry / 2);
+    const struct {
+        const char* name;
+        bool readable;
+        std::vector<MonitorRamp> monitors;
+        const char* document;
+        int status;
+    } cases[] = {
+        {"X11", true,
+         {{"DP-1 (CRTC 0x3e)", 256, neutral.red(), false, "DP-1", 0, 0x3e},
+          {"caf\xc3\xa9 \"1\" (CRTC 0x3f)", 256, dimmed.red(), false, "caf\xc3\xa9 \"1\"", 1, 0x3f},
+          {"CRTC 0x40 (off)", 256, dimmed.red(), true, "", 0, 0x40}},
+         "{\"version\": 1, \"monitors\": [\n"
+         "  {\"name\": \"DP-1\", \"screen\": 0, \"crtc\": \"0x3e\", \"size\": 256, \"state\": \"exact\", "
+         "\"largest_difference\": 0, \"brightness\": [100, 100, 100], \"gamma\": [1.00, 1.00, 1.00], "
+         "\"error\": null},\n"
+         "  {\"name\": \"caf\\u00e9 \\\"1\\\"\", \"screen\": 1, \"crtc\": \"0x3f\", \"size\": 256, "
+         "\"state\": \"not\", \"largest_difference\": 32768, \"brightness\": [50, 50, 50], "
+         "\"gamma\": [1.00, 1.00, 1.00], \"error\": null}],\n"
+         " \"status\": 1, \"unused_crtcs\": {\"count\": 1, \"all_neutral\": false}, \"error\": null}\n",
+         1},
+        {"Windows", true,
+         {{"\\\\.\\DISPLAY1 (Monitor)", 256, neutral.red(), false, "\\\\.\\DISPLAY1"},
+          {"\\\\.\\DISPLAY2", 0, nullptr, false, "\\\\.\\DISPLAY2"}},
+         "{\"version\": 1, \"monitors\": [\n"
+         "  {\"name\": \"\\\\\\\\.\\\\DISPLAY1\", \"screen\": null, \"crtc\": null, \"size\": 256, "
+         "\"state\": \"exact\", \"largest_difference\": 0, \"brightness\": [100, 100, 100], "
+         "\"gamma\": [1.00, 1.00, 1.00], \"error\": null},\n"
+         "  {\"name\": \"\\\\\\\\.\\\\DISPLAY2\", \"screen\": null, \"crtc\": null, \"size\": 0, "
+         "\"state\": \"no ramp\", \"largest_difference\": null, \"brightness\": null, \"gamma\": null, "
+         "\"error\": null}],\n"
+         " \"status\": 0, \"unused_crtcs\": null, \"error\": null}\n",
+         0},
+        {"unreadable", false, {},
+         "{\"version\": 1, \"monitors\": [],\n"
+         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"the driver said no\"}\n",
+         2},
+    };
+    for (const auto& c : cases) {
+        recording = RecordingDisplay{};
+        recording.takes_ramp = c.readable;
+        recording.monitors = c.monitors;
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        recording.log = std::tmpfile();
+        const int status = run_gamma_check(out, err, true);
+        std::fclose(recording.log);
+        EXPECT_EQ(contents(out), c.document) << c.name;
+        EXPECT_EQ(status, c.status) << c.name;
+        // The one line on standard error stays.
+        EXPECT_EQ(contents(err).empty(), status != 2) << c.name;
+    }
 }
 
 }  // namespace

@@ -58,7 +58,11 @@ TEST(CommandLine, OptionsAnywhereUnknownOnesRefusedPlainWordsIgnored)
         {{"--dry-run"}, Request::refused, "--dry-run"},
         {{"-v"}, Request::refused, "-v"},
         {{"-"}, Request::refused, "-"},
-        {{"--check", "--json"}, Request::refused, "--json"},
+        {{"--check", "--json"}, Request::check, nullptr},
+        {{"--json", "--check"}, Request::check, nullptr},
+        {{"--json"}, Request::refused, "--json"},
+        {{"--json", "now"}, Request::refused, "--json"},
+        {{"--check", "--jsn"}, Request::refused, "--jsn"},
         {{"--help", "-x"}, Request::refused, "-x"},
         {{"/?"}, slash_help, "/?"},
         {{"-?"}, windows_help, "-?"},
@@ -91,10 +95,14 @@ TEST(CommandLine, OptionsAnywhereUnknownOnesRefusedPlainWordsIgnored)
 TEST(CommandLine, ARefusalNamesTheArgumentSafelyAndPointsToHelp)
 {
     char line[160];
-    describe_refusal("--chek", line, sizeof line);
+    describe_refusal(read({"--chek"}), line, sizeof line);
     EXPECT_STREQ(line, "gamma-reset: unknown option \"--chek\" (gamma-reset --help lists the options)\n");
-    describe_refusal("-\x1b[31m", line, sizeof line);
+    describe_refusal(read({"-\x1b[31m"}), line, sizeof line);
     EXPECT_STREQ(line, "gamma-reset: unknown option \"-?[31m\" (gamma-reset --help lists the options)\n");
+    describe_refusal(read({"--json"}), line, sizeof line);
+    EXPECT_STREQ(line, "gamma-reset: \"--json\" goes with --check (gamma-reset --help lists the options)\n");
+    EXPECT_TRUE(read({"--check", "--json"}).json);
+    EXPECT_FALSE(read({"--check"}).json);
 }
 
 TEST(CommandLine, TextsEndInALineFeedAndCarryTheVersion)

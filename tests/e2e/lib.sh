@@ -142,6 +142,24 @@ make_deb() {
     [ -f "$DEB" ] || fail "cpack made no $DEB"
 }
 
+# The check's JSON document in $OUT, held to what scripts rely on: ASCII,
+# one object whose keys are all there, every monitor with all of its keys;
+# then the Python expression $1 must hold of it (as `d`).
+expect_json() {
+    python3 - "$OUT" "$1" <<'PYTHON' || fail "the JSON document: $1"
+import json, sys
+raw = open(sys.argv[1], "rb").read()
+raw.decode("ascii")
+d = json.loads(raw)
+assert set(d) >= {"version", "status", "monitors", "unused_crtcs", "error"}, sorted(d)
+keys = {"name", "screen", "crtc", "size", "state", "largest_difference", "brightness", "gamma", "error"}
+for monitor in d["monitors"]:
+    assert set(monitor) >= keys, sorted(monitor)
+    assert monitor["state"] in ("exact", "near", "not", "no ramp", "unreadable"), monitor
+assert eval(sys.argv[2]), json.dumps(d, indent=1)
+PYTHON
+}
+
 # Runs a command; leaves its status in STATUS and its output in OUT and ERR.
 OUT="$WORK/stdout"
 ERR="$WORK/stderr"

@@ -24,7 +24,7 @@ for option in $help_options --version; do
     if [ "$option" = --version ]; then
         expect_stdout "gamma-reset $version$eol"
     else
-        head -n 1 "$OUT" | grep -qF "Usage: gamma-reset [-h | --help | --version | --check]" || fail "$option: no usage"
+        head -n 1 "$OUT" | grep -qF "Usage: gamma-reset [-h | --help | --version | --check [--json]]" || fail "$option: no usage"
         # Every line ends in CR LF on Windows, in LF alone elsewhere.
         crlf_lines=$(grep -c $'\r$' "$OUT" || true)
         [ "$crlf_lines" -eq "$([ "$platform" = wine ] && wc -l < "$OUT" || echo 0)" ] ||

@@ -169,6 +169,13 @@ GAMMA_HOOK_REFUSE='' GAMMA_HOOK_NO_RAMP='' check_case 0 \
 GAMMA_HOOK_REFUSE="$d2;" GAMMA_HOOK_NO_RAMP="$d2;" check_case 0 \
     "${display//[12]/1}: 256 entries, exact identity" "${display//[12]/2}: no gamma ramp"
 
+# The JSON document, under Wine: both displays, no CRTCs.
+run_captured wine "$exe" --check --json
+expect_status 0
+tr -d '\r' < "$OUT" > "$WORK/json" && mv "$WORK/json" "$OUT"
+expect_json 'd["status"] == 0 and [m["name"] for m in d["monitors"]] == ["\\\\.\\DISPLAY1", "\\\\.\\DISPLAY2"] and all(m["screen"] is None and m["crtc"] is None and m["state"] == "exact" for m in d["monitors"]) and d["unused_crtcs"] is None'
+echo "ok: --check --json under Wine"
+
 # Windows' own spelling of the option checks too, and a mistyped option
 # makes no display call at all.
 CHECK_OPTION=/CHECK GAMMA_HOOK_REFUSE='' GAMMA_HOOK_NO_RAMP='' check_case 0 \

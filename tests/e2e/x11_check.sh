@@ -44,6 +44,11 @@ reset_all
 expect_check 0 3 "DUMMY0 $crtc: 256 entries, exact identity" "DUMMY1 $crtc: 256 entries, exact identity" \
     "$unused: all neutral"
 echo "ok: two monitors, all neutral"
+run_captured "$reset" --check --json
+expect_status 0
+expect_no_stderr
+expect_json 'd["version"] == 1 and d["status"] == 0 and [m["name"] for m in d["monitors"]] == ["DUMMY0", "DUMMY1"] and all(m["state"] == "exact" and m["screen"] == 0 and m["crtc"].startswith("0x") for m in d["monitors"]) and d["unused_crtcs"] == {"count": 14, "all_neutral": True} and d["error"] is None'
+echo "ok: --check --json, all neutral"
 
 # Skewed CRTCs that drive nothing never decide the status.
 "$probe" skew-off
@@ -59,6 +64,10 @@ echo "ok: DUMMY1 tinted: $(grep '^DUMMY1' "$OUT")"
 "$probe" scurve
 expect_check 1 3 "DUMMY0 $crtc: 256 entries, not the identity: another curve, off by up to 6307 at input 21%, top red 100% green 100% blue 100%"
 echo "ok: an S-curve: $(grep '^DUMMY0' "$OUT")"
+run_captured "$reset" --json --check
+expect_status 1
+expect_json 'd["status"] == 1 and d["monitors"][0]["state"] == "not" and d["monitors"][0]["largest_difference"] == 6307 and d["monitors"][0]["gamma"] is None and d["monitors"][0]["brightness"] == [100, 100, 100]'
+echo "ok: the S-curve's largest difference in the JSON"
 
 reset_all
 expect_check 0 3 "DUMMY1 $crtc: 256 entries, exact identity"
@@ -96,4 +105,9 @@ DISPLAY=:4093|cannot open the X display ":4093"
 DISPLAY=$DISPLAY XAUTHORITY=$WORK/none|the X display "$DISPLAY" refused the connection: Authorization required
 CASES
 echo "ok: no display, a refused connection"
+run_captured env -u DISPLAY -u WAYLAND_DISPLAY "$reset" --check --json
+expect_status 2
+expect_error_line "gamma-reset: could not read the gamma ramps: cannot open an X display: DISPLAY is not set"
+expect_json 'd["status"] == 2 and d["monitors"] == [] and d["error"] == "cannot open an X display: DISPLAY is not set"'
+echo "ok: --json when nothing can be read"
 echo "PASS: --check tells each monitor's ramp and changes none"

@@ -1,0 +1,178 @@
+#include "check_json.h"
+
+#include "text_append.h"
+
+namespace {
+
+void write_hex4(std::FILE* out, unsigned value)
+{
+    const char digits[] = "0123456789abcdef";
+    char text[7] = {'\\', 'u', digits[value >> 12 & 15], digits[value >> 8 & 15],
+                    digits[value >> 4 & 15], digits[value & 15], '\0'};
+    std::fputs(text, out);
+}
+
+// The code point that starts at `at` in UTF-8 text, and how many bytes it
+// takes; a byte that starts no valid sequence stands for itself as U+FFFD.
+unsigned read_code_point(const unsigned char* at, int& length)
+{
+    const unsigned first = at[0];
+    int follow = first >= 0xf0 && first < 0xf5 ? 3 : first >= 0xe0 ? 2 : first >= 0xc2 ? 1 : -1;
+    if (first < 0xc2 || first >= 0xf5)
+        follow = -1;
+    length = 1;
+    if (follow < 0)
+        return 0xfffd;
+    unsigned point = first & (0x3fu >> follow);
+    for (int i = 1; i <= follow; ++i) {
+        if ((at[i] & 0xc0) != 0x80)
+            return 0xfffd;
+        point = point << 6 | (at[i] & 0x3fu);
+    }
+    length = follow + 1;
+    return point;
+}
+
+void write_number(std::FILE* out, unsigned long number)
+{
+    char text[24] = "";
+    append_number(text, sizeof text, number);
+    std::fputs(text, out);
+}
+
+void write_hundredths(std::FILE* out, unsigned value)
+{
+    write_number(out, value / 100);
+    std::fputs(value % 100 < 10 ? ".0" : ".", out);
+    write_number(out, value % 100);
+}
+
+const char* state_name(const JsonMonitor& entry)
+{
+    if (!entry.verdict)
+        return "no ramp";
+    switch (entry.verdict->state) {
+    case RampState::identity: return "exact";
+    case RampState::near_identity: return "near";
+    case RampState::other: break;
+    }
+    return "not";
+}
+
+void write_triple(std::FILE* out, const unsigned (&values)[3], bool hundredths)
+{
+    std::fputs("[", out);
+    for (int c = 0; c < 3; ++c) {
+        if (c)
+            std::fputs(", ", out);
+        if (hundredths)
+            write_hundredths(out, values[c]);
+        else
+            write_number(out, values[c]);
+    }
+    std::fputs("]", out);
+}
+
+}  // namespace
+
+void write_json_string(std::FILE* out, const char* text)
+{
+    std::fputs("\"", out);
+    const auto* at = reinterpret_cast<const unsigned char*>(text);
+    while (*at) {
+        if (*at >= 0x20 && *at < 0x7f) {
+            if (*at == '"' || *at == '\\')
+                std::fputc('\\', out);
+            std::fputc(*at++, out);
+            continue;
+        }
+        int length;
+        const unsigned point = *at < 0x80 ? *at : read_code_point(at, length);
+        at += *at < 0x80 ? 1 : length;
+        if (point > 0xffff) {
+            write_hex4(out, 0xd800 + ((point - 0x10000) >> 10));
+            write_hex4(out, 0xdc00 + ((point - 0x10000) & 0x3ff));
+        } else {
+            write_hex4(out, point);
+        }
+    }
+    std::fputs("\"", out);
+}
+
+void write_json_start(std::FILE* out)
+{
+    std::fputs("{\"version\": 1, \"monitors\": [", out);
+}
+
+void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first)
+{
+    const MonitorRamp& monitor = *entry.monitor;
+    std::fputs(first ? "\n  {\"name\": " : ",\n  {\"name\": ", out);
+    write_json_string(out, monitor.output ? monitor.output : monitor.name);
+    std::fputs(", \"screen\": ", out);
+    if (monitor.screen >= 0)
+        write_number(out, static_cast<unsigned long>(monitor.screen));
+    else
+        std::fputs("null", out);
+    std::fputs(", \"crtc\": ", out);
+    if (monitor.crtc) {
+        char crtc[16] = "\"0x";
+        const char digits[] = "0123456789abcdef";
+        char hex[9];
+        int count = 0;
+        for (unsigned id = monitor.crtc; id; id >>= 4)
+            hex[count++] = digits[id & 15];
+        std::size_t used = 3;
+        while (count)
+            crtc[used++] = hex[--count];
+        crtc[used++] = '"';
+        crtc[used] = '\0';
+        std::fputs(crtc, out);
+    } else {
+        std::fputs("null", out);
+    }
+    std::fputs(", \"size\": ", out);
+    write_number(out, monitor.size);
+    std::fputs(", \"state\": \"", out);
+    std::fputs(state_name(entry), out);
+    std::fputs("\", \"largest_difference\": ", out);
+    const RampVerdict* verdict = entry.verdict;
+    if (verdict)
+        write_number(out, verdict->largest_difference);
+    else
+        std::fputs("null", out);
+    std::fputs(", \"brightness\": ", out);
+    if (verdict)
+        write_triple(out, verdict->top_percent, false);
+    else
+        std::fputs("null", out);
+    std::fputs(", \"gamma\": ", out);
+    const bool gamma = verdict && verdict->gamma_hundredths[0] && verdict->gamma_hundredths[1] &&
+                       verdict->gamma_hundredths[2];
+    if (gamma)
+        write_triple(out, verdict->gamma_hundredths, true);
+    else
+        std::fputs("null", out);
+    std::fputs(", \"error\": null}", out);
+}
+
+void write_json_end(std::FILE* out, int status, int unused, bool unused_all_neutral,
+                    const char* error)
+{
+    std::fputs("],\n \"status\": ", out);
+    write_number(out, static_cast<unsigned long>(status));
+    std::fputs(", \"unused_crtcs\": ", out);
+    if (unused >= 0) {
+        std::fputs("{\"count\": ", out);
+        write_number(out, static_cast<unsigned long>(unused));
+        std::fputs(unused_all_neutral ? ", \"all_neutral\": true}" : ", \"all_neutral\": false}", out);
+    } else {
+        std::fputs("null", out);
+    }
+    std::fputs(", \"error\": ", out);
+    if (error)
+        write_json_string(out, error);
+    else
+        std::fputs("null", out);
+    std::fputs("}\n", out);
+}

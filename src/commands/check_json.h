@@ -1,0 +1,31 @@
+#pragma once
+
+// The check's document for scripts (--check --json): one JSON object, ASCII
+// only, every other character written as a \u escape, so that no code page
+// can spoil it. Keys are only ever added; "version" stays 1 until one
+// changes its meaning.
+
+#include <cstddef>
+#include <cstdio>
+
+#include "display.h"
+#include "ramp_check.h"
+
+// One monitor as the document gives it. `verdict` is null for a monitor
+// without a ramp.
+struct JsonMonitor {
+    const MonitorRamp* monitor;
+    const RampVerdict* verdict;
+};
+
+// Writes text as a JSON string, quotes included.
+void write_json_string(std::FILE* out, const char* text);
+
+void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first);
+
+// The document's start, and its end with the status, the CRTCs that drive
+// nothing (`unused` < 0: none are known, as on Windows) and the error (null
+// when there is none).
+void write_json_start(std::FILE* out);
+void write_json_end(std::FILE* out, int status, int unused, bool unused_all_neutral,
+                    const char* error);
