@@ -7,8 +7,8 @@
 
 namespace {
 
-// Ends with `status`; after a failure, a window that would close with the
-// program first waits for its reader.
+// Ends with `status`; after a failure or a check, a window that would
+// close with the program first waits for its reader.
 int ended(int status, bool failed)
 {
     if (failed)
@@ -37,7 +37,7 @@ int main(int argc, char** argv)
         return 0;
     case Request::check: {
         const int status = run_gamma_check(stdout, stderr, command_line.json);
-        return ended(status, status == 2);
+        return ended(status, true);
     }
     case Request::reset:
         break;

@@ -7,7 +7,8 @@
 // rather than death by signal: output errors never change the outcome.
 void keep_lost_readers_harmless();
 
-// After a failure: where the program's console window would close the
-// moment it ends (Windows, started by a double-click), says so on standard
-// error and waits for a key, 30 seconds at most; elsewhere returns at once.
+// After a failure or a check: where the program's console window would
+// close the moment it ends (Windows, started by a double-click or a
+// shortcut), says so on standard error and waits for a key, 30 seconds at
+// most; elsewhere returns at once.
 void keep_failure_readable();

@@ -8,14 +8,10 @@ namespace {
 
 constexpr DWORD longest_wait_ms = 30000;
 
-InputKind standard_input_kind(HANDLE input)
+bool is_console(HANDLE handle)
 {
     DWORD mode;
-    if (!input || input == INVALID_HANDLE_VALUE)
-        return InputKind::none;
-    if (GetConsoleMode(input, &mode))
-        return InputKind::console;
-    return GetFileType(input) == FILE_TYPE_PIPE ? InputKind::pipe : InputKind::file;
+    return handle && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
 
 void wait_for_key(HANDLE input)
@@ -38,9 +34,9 @@ void wait_for_key(HANDLE input)
 
 }  // namespace
 
-bool window_closes_with_program(DWORD console_processes, InputKind input)
+bool window_closes_with_program(DWORD console_processes, bool error_is_console, bool has_window)
 {
-    return console_processes == 1 && input == InputKind::console;
+    return console_processes == 1 && error_is_console && has_window;
 }
 
 // Windows has no SIGPIPE: a write to a closed pipe only fails.
@@ -50,11 +46,19 @@ void keep_failure_readable()
 {
     DWORD processes[2];
     const DWORD count = GetConsoleProcessList(processes, 2);
-    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    if (!window_closes_with_program(count, standard_input_kind(input)))
+    // A Unix terminal under Wine has a console window too, one never shown.
+    const HWND window = GetConsoleWindow();
+    if (!window_closes_with_program(count, is_console(GetStdHandle(STD_ERROR_HANDLE)),
+                                    window && IsWindowVisible(window)))
         return;
-    std::fputs("gamma-reset: press a key to close this window (it closes by itself in 30 "
-               "seconds)\n", stderr);
+    // The key comes from the console itself, wherever standard input is.
+    const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                     nullptr);
+    if (input == INVALID_HANDLE_VALUE)
+        return;
+    std::fputs("gamma-reset: press a key to close this window (or wait 30 seconds)\n", stderr);
     std::fflush(stderr);
     wait_for_key(input);
+    CloseHandle(input);
 }

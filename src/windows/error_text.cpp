@@ -1,5 +1,36 @@
 #include "error_text.h"
 
+#include <initializer_list>
+
+namespace {
+
+bool ends_a_sentence(WCHAR c)
+{
+    // Latin, ideographic, fullwidth, halfwidth, Devanagari, Arabic, Ethiopic.
+    for (const WCHAR stop : {L'.', L'\u3002', L'\uff0e', L'\uff61', L'\u0964', L'\u06d4', L'\u1362'})
+        if (c == stop)
+            return true;
+    return false;
+}
+
+bool is_blank(WCHAR c)
+{
+    return c == L'\n' || c == L'\r' || c == L' ' || c == L'\t' || c == L'\u3000';
+}
+
+}  // namespace
+
+DWORD without_closing_stop(const WCHAR* text, DWORD length)
+{
+    while (length > 0 && is_blank(text[length - 1]))
+        --length;
+    if (length > 0 && ends_a_sentence(text[length - 1]))
+        --length;
+    while (length > 0 && is_blank(text[length - 1]))
+        --length;
+    return length;
+}
+
 const char* windows_error_text(DWORD code)
 {
     if (code == 0)
@@ -9,10 +40,8 @@ const char* windows_error_text(DWORD code)
     WCHAR wide[256];
     DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                   nullptr, code, 0, wide, sizeof wide / sizeof wide[0], nullptr);
-    // System texts end in ".\r\n"; the caller ends the line itself.
-    while (length > 0 && (wide[length - 1] == '\n' || wide[length - 1] == '\r' ||
-                          wide[length - 1] == '.' || wide[length - 1] == ' '))
-        --length;
+    // System texts end in ".\r\n" or its like; the caller ends the line.
+    length = without_closing_stop(wide, length);
     static char text[768];
     const int bytes = length ? WideCharToMultiByte(CP_UTF8, 0, wide, int(length), text,
                                                    sizeof text - 1, nullptr, nullptr)

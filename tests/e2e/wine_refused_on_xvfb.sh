@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Under Wine on Xvfb, which has no VidMode, no display takes a ramp: a reset
 # gives the same three lines, the reason on standard error and status 1, a
-# check status 2. Whether the failure then waits for a key depends on how
-# it was started: never when its input is no console (nothing, a file or a
-# pipe), as from a script or a launcher, nor on a console it shares with a
-# shell; in a Unix terminal, where Wine's console lists the exe alone, it
-# does, also with both streams in a log.
+# check status 2. Whether it then waits for a key depends on how it was
+# started: only in a console window of its own, which would close with it
+# (a failed reset, and a check of any status); never when standard error
+# is a file or pipe, as from a script or a launcher, nor on a console it
+# shares with a shell, nor in a Unix terminal, whose console has no window
+# that is shown.
 # Usage: wine_refused_on_xvfb.sh GAMMA_RESET_EXE
 . "$(dirname "$0")/lib.sh"
 exe=$1
@@ -45,14 +46,14 @@ echo "ok: one log, in order"
 # few seconds: a run that waits shows the prompt and ends on the key, one
 # that does not ends with no prompt. What the terminal shows is read with
 # its escape sequences and spaces taken out.
-prompt='gamma-reset:pressakeytoclosethiswindow'
+prompt='gamma-reset:pressakeytoclosethiswindow(orwait30seconds)'
 while IFS='|' read -r launch command waits; do
     started=$SECONDS
     (sleep 3; printf x) | script -qec "$command" /dev/null > "$WORK/terminal" 2>&1 || true
     took=$(( SECONDS - started ))
     [ -f "$WORK/terminal-log" ] && cat "$WORK/terminal-log" >> "$WORK/terminal"
     sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' "$WORK/terminal" | tr -d '\r\n ' > "$WORK/shown"
-    grep -qF 'gamma-reset:couldnotsetthegammaramp:' "$WORK/shown" || { cat "$WORK/terminal" >&2; fail "$launch: no failure line"; }
+    grep -qE 'gamma-reset:couldnot(set|read)thegammaramps?:' "$WORK/shown" || { cat "$WORK/terminal" >&2; fail "$launch: no failure line"; }
     if [ "$waits" = yes ]; then
         grep -qF "$prompt" "$WORK/shown" || { cat "$WORK/terminal" >&2; fail "$launch: did not wait"; }
         [ "$took" -lt 25 ] || fail "$launch: the key did not end the wait ($took s)"
@@ -62,8 +63,30 @@ while IFS='|' read -r launch command waits; do
     rm -f "$WORK/terminal-log"
     echo "ok: $launch: waits $waits, in $took s"
 done <<CASES
-a Unix terminal|wine $exe|yes
-a Unix terminal, both streams in a log|wine $exe >$WORK/terminal-log 2>&1|yes
+a Unix terminal|wine $exe|no
+a Unix terminal, a check|wine $exe --check|no
+a Unix terminal, both streams in a log|wine $exe >$WORK/terminal-log 2>&1|no
 a console shared with cmd|wine cmd /c $exe|no
 CASES
-echo "PASS: a display without a ramp is reported, and only a terminal of its own waits"
+
+# A console window of its own (start opens one), which nothing here can
+# press a key in: a failed reset and a check of any status wait their 30
+# seconds, help does not. The three run side by side.
+windows=()
+for arguments in "" --check --help; do
+    (started=$SECONDS
+     timeout 60 wine start /wait /unix "$exe" $arguments </dev/null >/dev/null 2>&1 || true
+     echo $(( SECONDS - started )) > "$WORK/window${arguments:---reset}") &
+    windows+=($!)
+done
+wait "${windows[@]}"
+for arguments in --reset --check --help; do
+    took=$(cat "$WORK/window$arguments")
+    if [ $arguments = --help ]; then
+        [ "$took" -lt 20 ] || fail "a window of its own: --help waited ($took s)"
+    else
+        [ "$took" -ge 28 ] && [ "$took" -lt 55 ] || fail "a window of its own: $arguments did not wait 30 s ($took s)"
+    fi
+    echo "ok: a console window of its own, $arguments: $took s"
+done
+echo "PASS: a display without a ramp is reported, and only a window of its own waits"

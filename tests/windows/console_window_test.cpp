@@ -4,28 +4,28 @@
 
 namespace {
 
-// Only a window made for the program alone, read by a person at its
-// keyboard, waits: never one shared with cmd or PowerShell, nor a run whose
-// input is a file, a pipe or nothing (scripts, launchers, schedulers).
-TEST(ConsoleWindow, WaitsOnlyWhenAloneOnItsConsoleWithConsoleInput)
+// Only a window made for the program alone, that closes with it and shows
+// standard error: never a console shared with cmd or PowerShell, nor a run
+// whose standard error goes to a file or pipe, nor a terminal without a
+// window of its own (a Unix terminal under Wine).
+TEST(ConsoleWindow, WaitsOnlyInAWindowOfItsOwnThatShowsStandardError)
 {
     const struct {
         DWORD processes;
-        InputKind input;
-        bool waits;
+        bool error_is_console, has_window, waits;
     } cases[] = {
-        {1, InputKind::console, true},   // double-clicked in Explorer, or a shortcut
-        {2, InputKind::console, false},  // started from cmd or PowerShell
-        {3, InputKind::console, false},  // from a batch file in cmd
-        {1, InputKind::file, false},     // input from a file
-        {1, InputKind::pipe, false},     // input from a pipe
-        {1, InputKind::none, false},     // no input at all
-        {0, InputKind::none, false},     // no console at all
-        {0, InputKind::console, false},  // the count could not be had
+        {1, true, true, true},     // double-clicked in Explorer, or a shortcut
+        {2, true, true, false},    // started from cmd or PowerShell
+        {3, true, true, false},    // from a batch file in cmd
+        {1, false, true, false},   // standard error to a file or pipe
+        {1, true, false, false},   // a Unix terminal under Wine: no window
+        {0, false, false, false},  // no console at all
+        {0, true, true, false},    // the count could not be had
     };
     for (const auto& c : cases)
-        EXPECT_EQ(window_closes_with_program(c.processes, c.input), c.waits)
-            << c.processes << " processes, input kind " << static_cast<int>(c.input);
+        EXPECT_EQ(window_closes_with_program(c.processes, c.error_is_console, c.has_window), c.waits)
+            << c.processes << " processes, standard error a console " << c.error_is_console
+            << ", a window " << c.has_window;
 }
 
 }  // namespace
