@@ -23,6 +23,11 @@ struct Tally {
     // CRTCs that drive nothing: how many, and how many of them look off.
     int unused = 0;
     int unused_not_neutral = 0;
+    int unused_unreadable = 0;
+    // Monitors whose ramp could not be read, though others were: the
+    // first, for the line on standard error, and how many.
+    int unreadable = 0;
+    char first_unreadable[320] = "";
     bool crtcs_known = false;  // whether the platform has CRTCs at all
     bool out_of_memory = false;
 };
@@ -46,7 +51,10 @@ void write_line(const Tally& tally, const MonitorRamp& monitor, const RampVerdic
     char line[512] = "";
     append_text(line, sizeof line, monitor.name);
     append_text(line, sizeof line, ": ");
-    if (!verdict) {
+    if (monitor.error) {
+        append_text(line, sizeof line, "could not be read: ");
+        append_text(line, sizeof line, monitor.error);
+    } else if (!verdict) {
         append_text(line, sizeof line, "no gamma ramp");
     } else {
         append_number(line, sizeof line, monitor.size);
@@ -63,6 +71,24 @@ void report_monitor(const MonitorRamp& monitor, void* context)
 {
     Tally& tally = *static_cast<Tally*>(context);
     tally.crtcs_known = tally.crtcs_known || monitor.crtc != 0;
+    if (monitor.error) {
+        if (monitor.drives_nothing) {
+            ++tally.unused;
+            ++tally.unused_unreadable;
+            return;
+        }
+        if (tally.unreadable++ == 0) {
+            append_text(tally.first_unreadable, sizeof tally.first_unreadable, monitor.name);
+            append_text(tally.first_unreadable, sizeof tally.first_unreadable, ": ");
+            append_text(tally.first_unreadable, sizeof tally.first_unreadable, monitor.error);
+        }
+        if (tally.json)
+            write_json_monitor(tally.out, {&monitor, nullptr}, tally.monitors == 0);
+        else
+            write_line(tally, monitor, nullptr);
+        ++tally.monitors;
+        return;
+    }
     RampVerdict verdict;
     if (monitor.size > 0 && !judge(tally, monitor, verdict))
         return;
@@ -90,11 +116,14 @@ void report_unused(const Tally& tally)
     append_number(line, sizeof line, static_cast<unsigned long>(tally.unused));
     append_text(line, sizeof line,
                 tally.unused == 1 ? " CRTC that drives no monitor: " : " CRTCs that drive no monitor: ");
-    if (tally.unused_not_neutral == 0) {
+    if (tally.unused_not_neutral == 0 && tally.unused_unreadable == 0) {
         append_text(line, sizeof line, tally.unused == 1 ? "neutral" : "all neutral");
-    } else {
+    } else if (tally.unused_not_neutral > 0) {
         append_number(line, sizeof line, static_cast<unsigned long>(tally.unused_not_neutral));
         append_text(line, sizeof line, " not neutral (a reset loads the identity there too)");
+    } else {
+        append_number(line, sizeof line, static_cast<unsigned long>(tally.unused_unreadable));
+        append_text(line, sizeof line, " could not be read");
     }
     std::fputs(line, tally.out);
     std::fputs("\n", tally.out);
@@ -124,16 +153,28 @@ int run_gamma_check(std::FILE* out, std::FILE* err, bool json)
     const bool read = read_ramp_of_every_monitor(screen, report_monitor, &tally);
     const char* error = !read                 ? display_failure_reason()
                         : tally.out_of_memory ? "out of memory"
-                        : tally.with_ramp == 0 ? "no monitor has a gamma ramp"
-                                               : nullptr;
+                        : tally.with_ramp == 0 && tally.unreadable == 0 ? "no monitor has a gamma ramp"
+                                                                          : nullptr;
     if (!error && !json)
         report_unused(tally);
-    const int status = error ? failure_status : tally.not_neutral > 0 ? 1 : 0;
+    const int status = error || tally.unreadable ? failure_status : tally.not_neutral > 0 ? 1 : 0;
     if (json)
         write_json_end(out, status, tally.crtcs_known ? tally.unused : -1,
-                       tally.unused_not_neutral == 0, error);
-    if (error)
+                       tally.unused_not_neutral == 0 && tally.unused_unreadable == 0, error);
+    if (error) {
         fail(out, err, error);
+    } else if (tally.unreadable) {
+        // The monitors that were read are reported; the line names those
+        // that were not.
+        if (tally.unreadable > 1) {
+            append_text(tally.first_unreadable, sizeof tally.first_unreadable, " (and ");
+            append_number(tally.first_unreadable, sizeof tally.first_unreadable,
+                          static_cast<unsigned long>(tally.unreadable - 1));
+            append_text(tally.first_unreadable, sizeof tally.first_unreadable,
+                        tally.unreadable == 2 ? " more monitor)" : " more monitors)");
+        }
+        fail(out, err, tally.first_unreadable);
+    }
     if (screen)
         close_screen(screen);
     return status;

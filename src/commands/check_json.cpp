@@ -49,6 +49,8 @@ void write_hundredths(std::FILE* out, unsigned value)
 
 const char* state_name(const JsonMonitor& entry)
 {
+    if (entry.monitor->error)
+        return "unreadable";
     if (!entry.verdict)
         return "no ramp";
     switch (entry.verdict->state) {
@@ -153,7 +155,12 @@ void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first)
         write_triple(out, verdict->gamma_hundredths, true);
     else
         std::fputs("null", out);
-    std::fputs(", \"error\": null}", out);
+    std::fputs(", \"error\": ", out);
+    if (monitor.error)
+        write_json_string(out, monitor.error);
+    else
+        std::fputs("null", out);
+    std::fputs("}", out);
 }
 
 void write_json_end(std::FILE* out, int status, int unused, bool unused_all_neutral,

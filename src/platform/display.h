@@ -38,12 +38,16 @@ struct MonitorRamp {
     const char* output = nullptr;  // the monitor's own name: "DP-1", "\\.\DISPLAY2"
     int screen = -1;               // the X screen, where there are such
     unsigned crtc = 0;             // the CRTC, where there are such
+    // Why its ramp could not be read, though the others were; then
+    // `channels` is null.
+    const char* error = nullptr;
 };
 using MonitorReport = void (*)(const MonitorRamp& monitor, void* context);
 
 // Reads the ramp of every monitor that a reset would load, changing
-// nothing, and hands each to `report` in turn; false, before reporting any,
-// when the ramps could not be read. Also called with a null screen.
+// nothing, and hands each to `report` in turn, also those that could not
+// be read with why; false, before reporting any, when none could be read
+// at all. Also called with a null screen.
 bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* context);
 
 void close_screen(Screen* screen);

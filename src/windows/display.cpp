@@ -171,6 +171,7 @@ struct ReadDisplay {
     char name[400];
     char device[100];  // the display's own name, \\.\DISPLAY1
     bool has_ramp;
+    char error[300];   // why its ramp could not be read, or empty
     GammaRamp ramp;
 };
 constexpr int max_read_displays = 64;
@@ -207,30 +208,26 @@ bool read_ramp(HDC dc, ReadDisplay& display, DWORD& code)
 
 bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* context)
 {
-    int count = 0;
-    Refusal refusal{};
-    bool refused = false;
+    // A display that refuses is reported as such beside the others.
+    int count = 0, unreadable = 0;
     for_each_attached_display([&](const WCHAR* name, HDC dc, DWORD code) {
         ReadDisplay& display = read_displays[count++];
         name_display(name, display.name, sizeof display.name);
-        display.device[0] = '\0';
+        display.device[0] = display.error[0] = '\0';
         append_name(display.device, sizeof display.device, name, 32);
         if (!dc || !read_ramp(dc, display, code)) {
-            lstrcpynW(refusal.display, name, 32);
-            refusal.code = code;
-            refused = true;
+            display.has_ramp = false;
+            append_text(display.error, sizeof display.error, windows_error_text(code));
+            ++unreadable;
         }
-        return !refused && count < max_read_displays;
+        return count < max_read_displays;
     });
-    if (refused) {
-        describe_refusal(refusal, 0);
-        return false;
-    }
     // With no display listed, the screen's context is the one there is.
     if (count == 0) {
         ReadDisplay& display = read_displays[count++];
         lstrcpyA(display.name, "the screen");
         lstrcpyA(display.device, "the screen");
+        display.error[0] = '\0';
         DWORD code = 0;
         if (!read_ramp(screen ? screen->dc : nullptr, display, code)) {
             set_failure(windows_error_text(code));
@@ -240,14 +237,15 @@ bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* cont
     bool any_ramp = false;
     for (int i = 0; i < count; ++i)
         any_ramp = any_ramp || read_displays[i].has_ramp;
-    if (!any_ramp) {
+    if (!any_ramp && unreadable == 0) {
         set_failure("no display has a gamma ramp");
         return false;
     }
     for (int i = 0; i < count; ++i) {
         const ReadDisplay& display = read_displays[i];
-        report({display.name, display.has_ramp ? GammaRamp::size : 0, display.ramp.entries, false,
-                display.device},
+        report({display.name, display.has_ramp ? GammaRamp::size : 0,
+                display.has_ramp ? display.ramp.entries : nullptr, false, display.device, -1, 0,
+                display.error[0] ? display.error : nullptr},
                context);
     }
     return true;

@@ -103,10 +103,12 @@ bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* cont
             continue;
         // Names were asked of every output: a CRTC without one drives none.
         const bool drives_nothing = !crtcs.names.get()[i].text[0];
-        char name[160];
+        char name[160], error[64] = "";
         describe_crtc(crtcs, i, drives_nothing ? "off" : nullptr, name, sizeof name);
+        if (const unsigned refused = ramps.refusals.get()[i])
+            std::snprintf(error, sizeof error, "the X server refused to give it (X error %u)", refused);
         report({name, size, ramps.channels(i), drives_nothing, crtcs.names.get()[i].text,
-                crtcs.screens.get()[i], crtcs.ids.get()[i]},
+                crtcs.screens.get()[i], crtcs.ids.get()[i], error[0] ? error : nullptr},
                context);
     }
     return true;

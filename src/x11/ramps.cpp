@@ -119,7 +119,8 @@ bool ask_ramps(xcb_connection_t* connection, const Crtcs& crtcs, ReadRamps& read
 {
     read.sequences = allocate<unsigned>(crtcs.count);
     read.replies = allocate<xcb_randr_get_crtc_gamma_reply_t*>(crtcs.count);
-    if (!read.sequences || !read.replies) {
+    read.refusals = allocate<unsigned>(crtcs.count);
+    if (!read.sequences || !read.replies || !read.refusals) {
         set_failure("out of memory");
         return false;
     }
@@ -133,6 +134,7 @@ bool receive_ramps(xcb_connection_t* connection, const Crtcs& crtcs, ReadRamps& 
     for (; read.count < crtcs.count; ++read.count) {
         const int i = read.count;
         read.replies.get()[i] = nullptr;
+        read.refusals.get()[i] = 0;
         Owned<xcb_generic_error_t> error;
         auto reply = wait_for_reply<xcb_randr_get_crtc_gamma_reply_t>(
             connection, read.sequences.get()[i], &error);
@@ -140,13 +142,11 @@ bool receive_ramps(xcb_connection_t* connection, const Crtcs& crtcs, ReadRamps& 
         if (size == 0)
             continue;
         if (!reply) {
-            if (!connection_failed(connection)) {
-                char crtc[96];
-                describe_crtc(crtcs, i, nullptr, crtc, sizeof crtc);
-                set_failure("the X server did not give the gamma ramp of %s (X error %u)", crtc,
-                            error_code(error));
-            }
-            return false;
+            if (connection_failed(connection))
+                return false;
+            // Refused: an X error, which says nothing of the other CRTCs.
+            read.refusals.get()[i] = error ? error_code(error) : 1u;
+            continue;
         }
         // The server sends the three channels back to back and pads the
         // end; anything else is a reply that cannot be read safely.

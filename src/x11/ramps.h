@@ -36,11 +36,13 @@ struct ReadRamps {
     int count = 0;
     Owned<unsigned> sequences;
     Owned<xcb_randr_get_crtc_gamma_reply_t*> replies;
+    Owned<unsigned> refusals;  // the X error a CRTC's read was refused with, else 0
     ~ReadRamps();
     const std::uint16_t* channels(int i) const;
 };
 bool ask_ramps(xcb_connection_t* connection, const Crtcs& crtcs, ReadRamps& read);
 
-// False, with the reason, when a ramp cannot be read or its reply does not
-// match its CRTC's size.
+// False, with the reason, when the connection fails or a reply does not
+// match its CRTC's size. A CRTC whose read the server refuses with an X
+// error is noted in `refusals`, and the others are still read.
 bool receive_ramps(xcb_connection_t* connection, const Crtcs& crtcs, ReadRamps& read);

@@ -74,6 +74,13 @@ TEST(CheckCommand, OneLineAMonitorAndAStatusAsAPersonSeesIt)
          "[open][read]DP-2 (CRTC 0x41): 1024 entries, exact identity\n"
          "DP-3 (CRTC 0x42): 1024 entries, near the identity (off by at most 1)\n[close]",
          "", 0},
+        {"one unreadable, the others told", true,
+         {neutral_one, {"HDMI-1 (CRTC 0x40)", 256, nullptr, false, "HDMI-1", 0, 0x40, "X error 8"},
+          {"DP-2 (CRTC 0x41)", 256, nullptr, false, "DP-2", 0, 0x41, "X error 8"}},
+         "[open][read]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
+         "HDMI-1 (CRTC 0x40): could not be read: X error 8\n"
+         "DP-2 (CRTC 0x41): could not be read: X error 8\n[close]",
+         "gamma-reset: could not read the gamma ramps: HDMI-1 (CRTC 0x40): X error 8 (and 1 more monitor)\n", 2},
         {"unreadable", false, {}, "[open][read][close]",
          "gamma-reset: could not read the gamma ramps: the driver said no\n", 2},
         {"none has a ramp", true, {without}, "[open][read]\\\\.\\DISPLAY3: no gamma ramp\n[close]",

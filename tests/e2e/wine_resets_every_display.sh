@@ -88,8 +88,8 @@ run_case() {
 
 # check_case STATUS PATTERN...: one hooked check; each pattern (grep -E)
 # must match a whole line of its output, and it must set nothing and
-# delete every context it made. With status 2 the one pattern is the
-# reason on standard error, and standard output is empty.
+# delete every context it made. With status 2 the first pattern is the
+# reason on standard error, and the others (if any) standard output's.
 check_case() {
     local status=$1 pattern
     shift
@@ -98,7 +98,7 @@ check_case() {
     tr -d '\r' < "$OUT" > "$WORK/check"
     [ "$STATUS" -eq "$status" ] || { cat "$WORK/check" "$ERR" >&2; fail "check: status $STATUS, expected $status"; }
     if [ "$status" -eq 2 ]; then
-        expect_stdout ''
+        [ $# -gt 1 ] || expect_stdout ''
         expect_error_line "gamma-reset: could not read the gamma ramps: $1"
         shift
     else
@@ -187,10 +187,13 @@ expect_status 2
 echo "ok: /chek refused before any display call"
 
 # A display whose ramp cannot be read, or whose context cannot be made, is
-# no display without a ramp: the check cannot say how the screen stands.
+# no display without a ramp: the check says so beside the others, and
+# cannot say how the screen stands.
 denied='Access denied'
-GAMMA_HOOK_REFUSE="$d2;" GAMMA_HOOK_NO_RAMP='' check_case 2 "$d2: $refused"
-GAMMA_HOOK_REFUSE='' GAMMA_HOOK_NO_RAMP='' GAMMA_HOOK_NO_DC="$d2;" check_case 2 "$d2: $denied"
+GAMMA_HOOK_REFUSE="$d2;" GAMMA_HOOK_NO_RAMP='' check_case 2 "$d2 (Generic Non-PnP Monitor): $refused" \
+    "${display//[12]/1}: 256 entries, exact identity" "${display//[12]/2}: could not be read: $refused"
+GAMMA_HOOK_REFUSE='' GAMMA_HOOK_NO_RAMP='' GAMMA_HOOK_NO_DC="$d2;" check_case 2 "$d2 (Generic Non-PnP Monitor): $denied" \
+    "${display//[12]/2}: could not be read: $denied"
 # A monitor's name as the system gives it, control characters left out.
 GAMMA_HOOK_REFUSE='' GAMMA_HOOK_NO_RAMP='' GAMMA_HOOK_MONITOR=$'Bad\e[31mName\a' check_case 0 \
     '\\\\\.\\DISPLAY1 \(Bad\[31mName\): 256 entries, exact identity'

@@ -133,8 +133,12 @@ CHECK_CASES = [
     ("check: two screens", Scenario(screens=2), 0,
      ["DUMMY0 on {display}.0 (CRTC 0x40): 256 entries, exact identity",
       "DUMMY0 on {display}.1 (CRTC 0x40): 256 entries, exact identity"]),
-    ("check: an error for a ramp", Scenario(gamma_sizes=[256, 256], gamma_error_at=0), 2,
-     "the X server did not give the gamma ramp of DUMMY0 (CRTC 0x40) (X error 148)"),
+    # One CRTC's refused read hides none of the others.
+    ("check: an error for a ramp", Scenario(gamma_sizes=[256, 256, 256], gamma_error_at=0, second_output=True), 2,
+     ("DUMMY0 (CRTC 0x40): the X server refused to give it (X error 148)",
+      ["DUMMY0 (CRTC 0x40): could not be read: the X server refused to give it (X error 148)",
+       "DUMMY1 (CRTC 0x41): 256 entries, exact identity",
+       "1 CRTC that drives no monitor: neutral"])),
 ]
 
 
@@ -229,7 +233,9 @@ def run_check_case(number, case):
     shown = out.decode(errors="replace").splitlines()
     if status == 2:
         prefix = "gamma-reset: could not read the gamma ramps: "
-        if shown:
+        # Some monitors read: their lines, and the reason for the others.
+        expected, lines_read = expected if isinstance(expected, tuple) else (expected, [])
+        if shown != lines_read:
             problems.append(f"standard output {shown!r}")
         if len(lines) != 1 or not lines[0].startswith(prefix):
             problems.append(f"standard error {lines!r}")
