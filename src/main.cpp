@@ -3,6 +3,7 @@
 #include "check_command.h"
 #include "command_line.h"
 #include "console.h"
+#include "display.h"
 #include "reset_command.h"
 
 namespace {
@@ -36,12 +37,14 @@ int main(int argc, char** argv)
         std::fputs(version_text(), stdout);
         return 0;
     case Request::check: {
+        choose_monitors(command_line.monitors, command_line.monitor_count);
         const int status = run_gamma_check(stdout, stderr, command_line.json);
         return ended(status, true);
     }
     case Request::reset:
         break;
     }
+    choose_monitors(command_line.monitors, command_line.monitor_count);
     const int status = run_gamma_reset(stdout, stderr);
     return ended(status, status != 0);
 }

@@ -51,6 +51,7 @@ bool asks_for_json(const char* argument)
 {
     return any_of(argument, {"--json", "/json"});
 }
+const char* const monitor_options[] = {"--monitor", "/monitor"};
 bool looks_like_option(const char* argument)
 {
     return argument[0] == '-' || argument[0] == '/';
@@ -72,20 +73,54 @@ bool asks_for_json(const char* argument)
 {
     return any_of(argument, {"--json"});
 }
+const char* const monitor_options[] = {"--monitor"};
 bool looks_like_option(const char* argument)
 {
     return argument[0] == '-';
 }
 #endif
 
+// The name that `argument` gives --monitor: "--monitor=NAME", or
+// "--monitor" with the name in the next argument (then `*took_next`). Null
+// when the argument is no --monitor; "" when the name is missing.
+const char* monitor_name(const char* argument, const char* next, bool* took_next)
+{
+    *took_next = false;
+    for (const char* option : monitor_options) {
+        const std::size_t length = std::strlen(option);
+        char head[16] = "";
+        std::strncat(head, argument, length < sizeof head - 1 ? length : sizeof head - 1);
+        if (!same_option(head, option))
+            continue;
+        if (argument[length] == '=')
+            return argument + length + 1;
+        if (argument[length] != '\0')
+            continue;
+        *took_next = next != nullptr;
+        return next ? next : "";
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 CommandLine read_command_line(int argc, const char* const* argv)
 {
-    Request asked = Request::reset;
+    CommandLine line{Request::reset};
+    Request& asked = line.request;
     const char* json = nullptr;
     for (int i = 1; i < argc && argv[i]; ++i) {
         const char* argument = argv[i];
+        bool took_next;
+        if (const char* name = monitor_name(argument, i + 1 < argc ? argv[i + 1] : nullptr, &took_next)) {
+            i += took_next;
+            if (!*name)
+                return {Request::refused, argument, Refusal::name_missing};
+            if (line.monitor_count == max_chosen_monitors)
+                return {Request::refused, argument, Refusal::too_many_names};
+            line.monitors[line.monitor_count++] = name;
+            continue;
+        }
         const bool help = asks_for_help(argument), version = asks_for_version(argument);
         if (help || version) {
             if (asked != Request::help && asked != Request::version)
@@ -96,12 +131,13 @@ CommandLine read_command_line(int argc, const char* const* argv)
         } else if (asks_for_json(argument)) {
             json = argument;
         } else if (looks_like_option(argument)) {
-            return {Request::refused, argument, false};
+            return {Request::refused, argument, Refusal::unknown_option};
         }
     }
     if (json && asked == Request::reset)
-        return {Request::refused, json, true};
-    return {asked, nullptr, json != nullptr};
+        return {Request::refused, json, Refusal::json_without_check};
+    line.json = json != nullptr;
+    return line;
 }
 
 void describe_refusal(const CommandLine& command_line, char* out, std::size_t room)
@@ -110,15 +146,19 @@ void describe_refusal(const CommandLine& command_line, char* out, std::size_t ro
     const char* argument = command_line.refused_argument;
     make_shown(argument, std::strlen(argument), shown, sizeof shown);
     out[0] = '\0';
-    append_text(out, room, command_line.json ? "gamma-reset: \"" : "gamma-reset: unknown option \"");
+    const Refusal why = command_line.refusal;
+    append_text(out, room, why == Refusal::unknown_option ? "gamma-reset: unknown option \"" : "gamma-reset: \"");
     append_text(out, room, shown);
-    append_text(out, room, command_line.json ? "\" goes with --check" : "\"");
+    append_text(out, room, why == Refusal::json_without_check ? "\" goes with --check"
+                           : why == Refusal::name_missing     ? "\" needs a monitor's name"
+                           : why == Refusal::too_many_names   ? "\" chooses more than 16 monitors"
+                                                              : "\"");
     append_text(out, room, " (gamma-reset --help lists the options)\n");
 }
 
 const char* usage_text()
 {
-    return "Usage: gamma-reset [-h | --help | --version | --check [--json]]\n"
+    return "Usage: gamma-reset [-h | --help | --version | --check [--json]] [--monitor NAME]...\n"
            "\n"
            "Resets the gamma ramp of every monitor to the exact linear identity\n"
            "(entry j of each channel = j x 257), undoing a tint or dimming left\n"
@@ -128,6 +168,9 @@ const char* usage_text()
            "             whether it looks neutral, and if not, how it is off;\n"
            "             changes nothing\n"
            "  --json     with --check: one JSON document for scripts, not lines\n"
+           "  --monitor NAME  only this monitor (repeat for more): an output's\n"
+           "             name such as DP-1 on X11, a display's such as\n"
+           "             \\\\.\\DISPLAY2 or DISPLAY2 on Windows\n"
            "  --version  print the version\n"
            "\n"
            "Exit status of a reset: 0 when every monitor took the identity ramp,\n"

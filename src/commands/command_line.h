@@ -10,13 +10,23 @@
 // option (it starts with "-", on Windows also "/") and is none of these is
 // refused, so that a mistyped check never resets the screen; plain words
 // are ignored, as callers have always been able to pass them. --json goes
-// with --check, and is refused without it.
+// with --check, and is refused without it. --monitor NAME (or
+// --monitor=NAME), repeated as needed, chooses monitors for a reset or a
+// check.
 enum class Request { reset, check, help, version, refused };
+
+// Why an argument was refused.
+enum class Refusal { unknown_option, json_without_check, name_missing, too_many_names };
+
+constexpr int max_chosen_monitors = 16;
 
 struct CommandLine {
     Request request;
-    const char* refused_argument;  // for Request::refused
-    bool json;                     // the check's document, not its lines
+    const char* refused_argument = nullptr;  // for Request::refused
+    Refusal refusal = Refusal::unknown_option;
+    bool json = false;                       // the check's document, not its lines
+    const char* monitors[max_chosen_monitors] = {};
+    int monitor_count = 0;
 };
 
 CommandLine read_command_line(int argc, const char* const* argv);

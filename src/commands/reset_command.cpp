@@ -40,5 +40,6 @@ int run_gamma_reset(std::FILE* out, std::FILE* err)
     }
     if (screen)
         close_screen(screen);
-    return loaded ? 0 : failure_status;
+    // A chosen monitor that is not there is a mistake in the command line.
+    return loaded ? 0 : failed_on_unknown_name() ? 2 : failure_status;
 }

@@ -52,6 +52,15 @@ bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* cont
 
 void close_screen(Screen* screen);
 
+// Chooses the monitors that the loads and reads act on, by the names
+// people know them by (`names` must stay valid); with none chosen, every
+// monitor. A name that matches no monitor fails the load or read before
+// anything is sent, with a reason that lists the names there are.
+void choose_monitors(const char* const* names, int count);
+
+// Whether the last failure was a chosen name that matches no monitor.
+bool failed_on_unknown_name();
+
 // Why the last failed display call failed, in plain words (no line end).
 // The text stays valid until the next display call.
 const char* display_failure_reason();

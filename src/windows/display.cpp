@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <initializer_list>
+
 #include "text_append.h"
 #include "error_text.h"
 
@@ -92,13 +94,17 @@ Outcome set_ramp(HDC dc, const GammaRamp& ramp, DWORD& code)
     return lacks_gamma_ramp(dc) ? Outcome::no_ramp : Outcome::refused;
 }
 
-// Calls `visit` with each display attached to the desktop and a context of
-// its own, created for it and deleted again (ReleaseDC would leave a
-// created context alive); the context is null when it could not be made,
-// with its error in `code`. Mirroring drivers (remote desktop, screen
-// capture) are no monitor of their own. Gives how many displays.
+// The displays chosen by name, and whether the last failure was one that
+// is not there.
+const char* const* chosen_names = nullptr;
+int chosen_count = 0;
+bool unknown_name = false;
+
+// Calls `visit` with the name of each display attached to the desktop.
+// Mirroring drivers (remote desktop, screen capture) are no monitor of
+// their own. Gives how many displays.
 template <typename Visit>
-int for_each_attached_display(Visit visit)
+int for_each_display_name(Visit visit)
 {
     int count = 0;
     DISPLAY_DEVICEW device;
@@ -110,16 +116,98 @@ int for_each_attached_display(Visit visit)
             (device.StateFlags & DISPLAY_DEVICE_MIRRORING_DRIVER))
             continue;
         ++count;
-        SetLastError(0);
-        HDC dc = CreateDCW(L"DISPLAY", device.DeviceName, nullptr, nullptr);
-        const DWORD code = dc ? 0 : GetLastError();
-        const bool more = visit(device.DeviceName, dc, code);
-        if (dc)
-            DeleteDC(dc);
-        if (!more)
+        if (!visit(device.DeviceName))
             break;
     }
     return count;
+}
+
+char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether `chosen` names the display: "\\.\DISPLAY2" or "DISPLAY2", in any
+// letter case.
+bool names_display(const char* chosen, const WCHAR* device)
+{
+    char name[40] = "";
+    append_name(name, sizeof name, device, 32);
+    const char* short_name = name[0] == '\\' && name[1] == '\\' && name[3] == '\\' ? name + 4 : name;
+    for (const char* candidate : {static_cast<const char*>(name), short_name}) {
+        const char* a = chosen;
+        const char* b = candidate;
+        while (*a && lower(*a) == lower(*b))
+            ++a, ++b;
+        if (!*a && !*b)
+            return true;
+    }
+    return false;
+}
+
+bool is_chosen(const WCHAR* device)
+{
+    for (int i = 0; i < chosen_count; ++i)
+        if (names_display(chosen_names[i], device))
+            return true;
+    return chosen_count == 0;
+}
+
+// Every chosen name is a display's; false, with the reason (the names
+// there are), when one is not.
+bool chosen_names_are_displays()
+{
+    unknown_name = false;
+    for (int i = 0; i < chosen_count; ++i) {
+        bool found = false;
+        for_each_display_name([&](const WCHAR* device) {
+            found = names_display(chosen_names[i], device);
+            return !found;
+        });
+        if (found)
+            continue;
+        char shown[64];
+        std::size_t length = 0;
+        for (const char* at = chosen_names[i]; *at && length < sizeof shown - 1; ++at)
+            shown[length++] = *at >= 0x20 && *at < 0x7f ? *at : '?';
+        shown[length] = '\0';
+        failure_text[0] = '\0';
+        add_to_failure("no display is named \"");
+        add_to_failure(shown);
+        add_to_failure("\"; the displays are:");
+        int listed = 0;
+        for_each_display_name([&](const WCHAR* device) {
+            add_to_failure(listed++ ? ", " : " ");
+            append_name(failure_text, sizeof failure_text, device, 32);
+            return true;
+        });
+        if (!listed)
+            add_to_failure(" none");
+        unknown_name = true;
+        return false;
+    }
+    return true;
+}
+
+// Calls `visit` with each chosen display attached to the desktop and a
+// context of its own, created for it and deleted again (ReleaseDC would
+// leave a created context alive); the context is null when it could not
+// be made, with its error in `code`. Gives how many displays are
+// attached, chosen or not.
+template <typename Visit>
+int for_each_attached_display(Visit visit)
+{
+    return for_each_display_name([&](const WCHAR* device) {
+        if (!is_chosen(device))
+            return true;
+        SetLastError(0);
+        HDC dc = CreateDCW(L"DISPLAY", device, nullptr, nullptr);
+        const DWORD code = dc ? 0 : GetLastError();
+        const bool more = visit(device, dc, code);
+        if (dc)
+            DeleteDC(dc);
+        return more;
+    });
 }
 
 }  // namespace
@@ -132,8 +220,14 @@ Screen* open_screen(const char*, int)
 
 bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp)
 {
+    if (!chosen_names_are_displays())
+        return false;
+    // Chosen displays get the ramp through their own contexts; the
+    // screen's context is a display's only where one display is attached.
+    const bool use_screen = chosen_count == 0 || for_each_display_name([](const WCHAR*) { return true; }) <= 1;
     DWORD screen_code = 0;
-    const Outcome screen_outcome = set_ramp(screen ? screen->dc : nullptr, ramp, screen_code);
+    const Outcome screen_outcome =
+        use_screen ? set_ramp(screen ? screen->dc : nullptr, ramp, screen_code) : Outcome::refused;
 
     int took = 0, refused = 0;
     Refusal first{};
@@ -208,6 +302,8 @@ bool read_ramp(HDC dc, ReadDisplay& display, DWORD& code)
 
 bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* context)
 {
+    if (!chosen_names_are_displays())
+        return false;
     // A display that refuses is reported as such beside the others.
     int count = 0, unreadable = 0;
     for_each_attached_display([&](const WCHAR* name, HDC dc, DWORD code) {
@@ -254,6 +350,17 @@ bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* cont
 void close_screen(Screen* screen)
 {
     ReleaseDC(nullptr, screen->dc);
+}
+
+void choose_monitors(const char* const* names, int count)
+{
+    chosen_names = names;
+    chosen_count = count;
+}
+
+bool failed_on_unknown_name()
+{
+    return unknown_name;
 }
 
 const char* display_failure_reason()

@@ -14,6 +14,7 @@
 #include "display.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "connection.h"
 #include "crtcs.h"
@@ -22,6 +23,7 @@
 #include "gamma_ramp.h"
 #include "ramps.h"
 #include "randr.h"
+#include "shown_text.h"
 
 struct Screen {
     XDisplay display;
@@ -31,14 +33,77 @@ namespace {
 
 Screen the_screen;
 
+// The monitors chosen by name, and whether the last failure was one that
+// is not there.
+const char* const* chosen_names = nullptr;
+int chosen_count = 0;
+bool unknown_name = false;
+
+// Whether `chosen` is one of the outputs a CRTC drives ("DP-1", or one of
+// "HDMI-1+DP-2").
+bool drives_output(const char* names, const char* chosen)
+{
+    const std::size_t length = std::strlen(chosen);
+    for (const char* at = names; *at;) {
+        const char* end = std::strchr(at, '+');
+        const std::size_t part = end ? static_cast<std::size_t>(end - at) : std::strlen(at);
+        if (part == length && !std::strncmp(at, chosen, length))
+            return true;
+        at += part + (end ? 1 : 0);
+    }
+    return false;
+}
+
+// Leaves only the chosen monitors' CRTCs with a ramp to load or read (the
+// others as if they had none); false, with the reason and the names there
+// are, when a chosen name drives no CRTC, or none has a ramp.
+bool keep_chosen(Crtcs& crtcs)
+{
+    for (int c = 0; c < chosen_count; ++c) {
+        bool found = false;
+        for (int i = 0; i < crtcs.count && !found; ++i)
+            found = drives_output(crtcs.names.get()[i].text, chosen_names[c]);
+        if (found)
+            continue;
+        char shown[64], names[256] = "";
+        make_shown(chosen_names[c], std::strlen(chosen_names[c]), shown, sizeof shown);
+        for (int i = 0; i < crtcs.count; ++i) {
+            const char* name = crtcs.names.get()[i].text;
+            if (!*name || std::strlen(names) + std::strlen(name) + 3 >= sizeof names)
+                continue;
+            std::strcat(names, *names ? ", " : "");
+            std::strcat(names, name);
+        }
+        set_failure("no monitor is named \"%s\"; the monitors are: %s", shown, *names ? names : "none");
+        unknown_name = true;
+        return false;
+    }
+    bool any_ramp = false;
+    for (int i = 0; i < crtcs.count; ++i) {
+        bool chosen = false;
+        for (int c = 0; c < chosen_count && !chosen; ++c)
+            chosen = drives_output(crtcs.names.get()[i].text, chosen_names[c]);
+        if (!chosen)
+            crtcs.sizes.get()[i] = 0;
+        any_ramp = any_ramp || crtcs.sizes.get()[i] > 0;
+    }
+    if (!any_ramp)
+        set_failure("the chosen monitors have no gamma ramp");
+    return any_ramp;
+}
+
 // The CRTCs of the screens with their gamma sizes, and their names too
-// for a check; then every CRTC's ramp is asked in the same round trip.
+// for a check or a choice; then every CRTC's ramp is asked in the same
+// round trip. With monitors chosen, a screen none of whose monitors was
+// chosen need have no ramp.
 bool find_crtcs(const XDisplay& display, Crtcs& crtcs, ReadRamps* ramps)
 {
     xcb_connection_t* connection = display.connection;
-    return list_crtcs(connection, display, crtcs) && (!ramps || ask_ramps(connection, crtcs, *ramps)) &&
-           read_gamma_sizes_and_names(connection, crtcs, ramps != nullptr) &&
-           every_screen_has_a_ramp(display, crtcs);
+    unknown_name = false;
+    if (!list_crtcs(connection, display, crtcs) || (ramps && !ask_ramps(connection, crtcs, *ramps)) ||
+        !read_gamma_sizes_and_names(connection, crtcs, ramps != nullptr || chosen_count > 0))
+        return false;
+    return chosen_count > 0 ? keep_chosen(crtcs) : every_screen_has_a_ramp(display, crtcs);
 }
 
 // The failure line's reason for a refused CRTC, named after its outputs,
@@ -122,4 +187,15 @@ void close_screen(Screen* screen)
 const char* display_failure_reason()
 {
     return failure_text();
+}
+
+void choose_monitors(const char* const* names, int count)
+{
+    chosen_names = names;
+    chosen_count = count;
+}
+
+bool failed_on_unknown_name()
+{
+    return unknown_name;
 }

@@ -92,6 +92,31 @@ TEST(CommandLine, OptionsAnywhereUnknownOnesRefusedPlainWordsIgnored)
     EXPECT_EQ(read_command_line(0, nullptr).request, Request::reset);
 }
 
+TEST(CommandLine, MonitorsChosenByNameAsManyAsGiven)
+{
+    const CommandLine both = read({"--monitor", "DP-1", "--check", "--monitor=HDMI-1"});
+    EXPECT_EQ(both.request, Request::check);
+    ASSERT_EQ(both.monitor_count, 2);
+    EXPECT_STREQ(both.monitors[0], "DP-1");
+    EXPECT_STREQ(both.monitors[1], "HDMI-1");
+    // The name is taken as it stands, even one that looks like an option.
+    const CommandLine odd = read({"--monitor", "--check"});
+    EXPECT_EQ(odd.request, Request::reset);
+    ASSERT_EQ(odd.monitor_count, 1);
+    EXPECT_STREQ(odd.monitors[0], "--check");
+    EXPECT_EQ(read({"--monitor"}).request, Request::refused);
+    EXPECT_EQ(read({"--monitor="}).refusal, Refusal::name_missing);
+    EXPECT_EQ(read({"--monitors", "DP-1"}).refusal, Refusal::unknown_option);
+    std::vector<const char*> many;
+    for (int i = 0; i <= max_chosen_monitors; ++i)
+        many.push_back("--monitor=DP-1");
+    many.insert(many.begin(), "gamma-reset");
+    EXPECT_EQ(read_command_line(static_cast<int>(many.size()), many.data()).refusal, Refusal::too_many_names);
+#ifdef _WIN32
+    EXPECT_EQ(read({"/MONITOR", "DISPLAY2"}).monitor_count, 1);
+#endif
+}
+
 TEST(CommandLine, ARefusalNamesTheArgumentSafelyAndPointsToHelp)
 {
     char line[160];

@@ -49,6 +49,13 @@ void close_screen(Screen* closed)
     mark(closed == &screen ? "[close]" : "[close of a stranger]");
 }
 
+void choose_monitors(const char* const*, int) {}
+
+bool failed_on_unknown_name()
+{
+    return false;
+}
+
 const char* display_failure_reason()
 {
     return recording.has_screen ? "the driver said no" : "no screen here";

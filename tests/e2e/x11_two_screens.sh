@@ -43,6 +43,15 @@ for screen in 0 1; do
         { cat "$OUT" >&2; fail "no line for DUMMY0 of screen $screen"; }
 done
 echo "ok: a check names each screen: $(grep -c ' on ' "$OUT") lines"
+# A chosen name is that output on every screen the run touches.
+DISPLAY="$display.0" "$probe" skew
+DISPLAY="$display.1" "$probe" skew
+run_captured "$reset" --monitor DUMMY0
+expect_status 0
+run_captured "$reset" --check --monitor DUMMY0
+expect_status 0
+[ "$(grep -c 'exact identity$' "$OUT")" -eq 2 ] || { cat "$OUT" >&2; fail "DUMMY0 of both screens"; }
+echo "ok: --monitor DUMMY0 on both screens"
 kill "${SERVER_PIDS[-1]}" && wait "${SERVER_PIDS[-1]}" || true
 
 start_xorg_dummy two-screens +xinerama
