@@ -41,9 +41,12 @@ sets_for() {
 }
 calls_for() {  # the calls a reset makes when the displays named are attached
     echo "GetDC screen"
-    sets_for screen
+    # With displays chosen, the screen's context is a display's only where
+    # one display is attached.
+    [ -n "${CHOSEN:-}" ] && [ $# -gt 1 ] || sets_for screen
     local display
     for display in "$@"; do
+        [ -z "${CHOSEN:-}" ] || [ "$display" = "$CHOSEN" ] || continue
         case "${GAMMA_HOOK_MIRROR:-}" in *"$display;"*) continue ;; esac
         case "${GAMMA_HOOK_NO_DC:-}" in *"$display;"*) echo "CreateDCW failed"; continue ;; esac
         echo "CreateDCW $display"
@@ -64,7 +67,7 @@ run_case() {
     export GAMMA_HOOK_REFUSE=$2 GAMMA_HOOK_NO_RAMP=$3
     : > "$log"
     wine "$probe" skew || fail "could not load the skewed ramp"
-    run_captured wine "$launch" "$hooks" "$exe"
+    run_captured wine "$launch" "$hooks" "$exe" ${CHOSEN:+--monitor "$CHOSEN_AS"}
     local what="displays [$displays], refusing [$GAMMA_HOOK_REFUSE], no ramp [$GAMMA_HOOK_NO_RAMP]"
     what+="${GAMMA_HOOK_NO_DC:+, no context [$GAMMA_HOOK_NO_DC]}${GAMMA_HOOK_MIRROR:+, mirroring [$GAMMA_HOOK_MIRROR]}"
     what+="${GAMMA_HOOK_NO_DISPLAYS:+, none listed}"
@@ -212,4 +215,21 @@ GAMMA_HOOK_MIRROR="$d2;" run_case "$d1 $d2" "$d1;" '' 0 ''
 GAMMA_HOOK_MIRROR="$d2;" run_case "$d1 $d2" "screen;$d1;" '' 1 "$d1: $refused"
 GAMMA_HOOK_NO_DISPLAYS=1 run_case '' '' '' 0 ''
 GAMMA_HOOK_NO_DISPLAYS=1 run_case '' 'screen;' '' 1 "$refused"
+
+# --monitor: only the chosen display's own context gets the ramp, named in
+# either form and any case; the screen's context is left alone.
+CHOSEN=$d2 CHOSEN_AS="$d2" run_case "$d1 $d2" '' '' 0 ''
+CHOSEN=$d2 CHOSEN_AS=display2 run_case "$d1 $d2" '' '' 0 ''
+CHOSEN=$d2 CHOSEN_AS=DISPLAY2 run_case "$d1 $d2" "$d2;" '' 1 "$d2: $refused"
+GAMMA_HOOK_REFUSE='' run_captured wine "$exe"
+: > "$log"
+GAMMA_HOOK_REFUSE='' run_captured wine "$launch" "$hooks" "$exe" --check --monitor DISPLAY1
+tr -d '\r' < "$OUT" | grep -qxE "${display//[12]/1}: 256 entries, exact identity" && [ "$(wc -l < "$OUT")" -eq 1 ] ||
+    { cat "$OUT" >&2; fail "a check of DISPLAY1 alone"; }
+: > "$log"
+GAMMA_HOOK_REFUSE='' run_captured wine "$launch" "$hooks" "$exe" --monitor DISPLAY9
+expect_status 2
+expect_error_line "gamma-reset: could not set the gamma ramp: no display is named \"DISPLAY9\"; the displays are: $d1, $d2"
+! hooked_calls | grep -q '^SetDeviceGammaRamp' || fail "an unknown display's name set a ramp"
+echo "ok: --monitor on Windows"
 echo "PASS: every attached display got the identity through its own context"
