@@ -100,7 +100,7 @@ bool find_crtcs(const XDisplay& display, Crtcs& crtcs, ReadRamps* ramps)
 {
     xcb_connection_t* connection = display.connection;
     unknown_name = false;
-    if (!list_crtcs(connection, display, crtcs) || (ramps && !ask_ramps(connection, crtcs, *ramps)) ||
+    if (!list_crtcs(connection, display, crtcs, ramps != nullptr) || (ramps && !ask_ramps(connection, crtcs, *ramps)) ||
         !read_gamma_sizes_and_names(connection, crtcs, ramps != nullptr || chosen_count > 0))
         return false;
     return chosen_count > 0 ? keep_chosen(crtcs) : every_screen_has_a_ramp(display, crtcs);

@@ -101,19 +101,19 @@ bool connection_is_untrusted(xcb_connection_t* connection)
     return true;
 }
 
-void set_no_randr_failure()
+void set_no_randr_failure(bool reading)
 {
-    set_failure("the X display \"%s\" has no RandR 1.2 or later, which gamma-reset needs to set "
-                "gamma", shown_display());
+    set_failure("the X display \"%s\" has no RandR 1.2 or later, which gamma-reset needs to %s "
+                "gamma", shown_display(), reading ? "read" : "set");
 }
 
-void set_missing_randr_failure(xcb_connection_t* connection)
+void set_missing_randr_failure(xcb_connection_t* connection, bool reading)
 {
     if (connection_is_untrusted(connection))
         set_failure("the X display \"%s\" hides RandR from this untrusted connection (as ssh -X "
                     "makes): use ssh -Y or a trusted X authority", shown_display());
     else if (!connection_failed(connection))
-        set_no_randr_failure();
+        set_no_randr_failure(reading);
 }
 
 bool keep_lists(const XDisplay& display, const ResourceLists* lists, Crtcs& crtcs)
@@ -226,7 +226,7 @@ bool take_output_info(xcb_connection_t* connection, Crtcs& crtcs, const unsigned
 
 }  // namespace
 
-bool list_crtcs(xcb_connection_t* connection, const XDisplay& display, Crtcs& crtcs)
+bool list_crtcs(xcb_connection_t* connection, const XDisplay& display, Crtcs& crtcs, bool reading)
 {
     // Once the request sent after the RandR query is answered, libxcb has
     // the extension's answer and gives it without a wait of its own.
@@ -235,7 +235,7 @@ bool list_crtcs(xcb_connection_t* connection, const XDisplay& display, Crtcs& cr
         return false;
     const auto* randr = xcb_get_extension_data(connection, &xcb_randr_id);
     if (!randr || !randr->present) {
-        set_missing_randr_failure(connection);
+        set_missing_randr_failure(connection, reading);
         return false;
     }
     const auto version_cookie = xcb_randr_query_version(connection, 1, 3);
@@ -246,7 +246,7 @@ bool list_crtcs(xcb_connection_t* connection, const XDisplay& display, Crtcs& cr
     if (connection_failed(connection))
         return false;
     if (!version || !randr_version_at_least(*version, 1, 2)) {
-        set_no_randr_failure();
+        set_no_randr_failure(reading);
         return false;
     }
 

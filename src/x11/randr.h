@@ -13,7 +13,8 @@
 
 // Collects every screen's CRTCs and outputs; false, with the reason, when
 // RandR is missing or too old, or the server does not list them.
-bool list_crtcs(xcb_connection_t* connection, const XDisplay& display, Crtcs& crtcs);
+// `reading` says, in the reason, what RandR was needed for.
+bool list_crtcs(xcb_connection_t* connection, const XDisplay& display, Crtcs& crtcs, bool reading);
 
 // Asks every CRTC's gamma size, and in the same round trip the first output
 // of each screen (which tells Xwayland: it would take a ramp, read it back

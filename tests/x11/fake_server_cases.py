@@ -126,6 +126,8 @@ CHECK_CASES = [
     ("check: huge reply", Scenario(stop_at="GetCrtcGamma", stop_how="huge"), 2, None),
     ("check: untrusted", Scenario(untrusted=True), 2, UNTRUSTED),
     ("check: Xwayland", Scenario(output_name=b"XWAYLAND0"), 2, 'the X display "{display}" is Xwayland'),
+    ("check: no RandR", Scenario(randr=None), 2,
+     'the X display "{display}" has no RandR 1.2 or later, which gamma-reset needs to read gamma'),
     ("check: two outputs", Scenario(gamma_sizes=[256, 256, 256], second_output=True), 0,
      ["DUMMY0 (CRTC 0x40): 256 entries, exact identity",
       "DUMMY1 (CRTC 0x41): 256 entries, exact identity",
