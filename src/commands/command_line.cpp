@@ -178,7 +178,8 @@ const char* usage_text()
            "Exit status of --check: 0 when every monitor that shows a picture\n"
            "looks neutral (the identity, or within 1/255 of it), 1 when one does\n"
            "not, 2 when the ramps could not be read.\n"
-           "An unknown option is refused with status 2, and nothing is touched.\n"
+           "An unknown option, or a --monitor name that is no monitor's, is\n"
+           "refused with status 2, and nothing is touched.\n"
            "\n"
 #ifdef _WIN32
            "Help is also /?, -?, /h or /help; every option may be written with /\n"
