@@ -40,13 +40,6 @@ void write_number(std::FILE* out, unsigned long number)
     std::fputs(text, out);
 }
 
-void write_hundredths(std::FILE* out, unsigned value)
-{
-    write_number(out, value / 100);
-    std::fputs(value % 100 < 10 ? ".0" : ".", out);
-    write_number(out, value % 100);
-}
-
 const char* state_name(const JsonMonitor& entry)
 {
     if (entry.monitor->error)
@@ -63,16 +56,16 @@ const char* state_name(const JsonMonitor& entry)
 
 void write_triple(std::FILE* out, const unsigned (&values)[3], bool hundredths)
 {
-    std::fputs("[", out);
+    char text[48] = "[";
     for (int c = 0; c < 3; ++c) {
-        if (c)
-            std::fputs(", ", out);
+        append_text(text, sizeof text, c ? ", " : "");
         if (hundredths)
-            write_hundredths(out, values[c]);
+            append_hundredths(text, sizeof text, values[c]);
         else
-            write_number(out, values[c]);
+            append_number(text, sizeof text, values[c]);
     }
-    std::fputs("]", out);
+    append_text(text, sizeof text, "]");
+    std::fputs(text, out);
 }
 
 }  // namespace
@@ -118,17 +111,9 @@ void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first)
         std::fputs("null", out);
     std::fputs(", \"crtc\": ", out);
     if (monitor.crtc) {
-        char crtc[16] = "\"0x";
-        const char digits[] = "0123456789abcdef";
-        char hex[9];
-        int count = 0;
-        for (unsigned id = monitor.crtc; id; id >>= 4)
-            hex[count++] = digits[id & 15];
-        std::size_t used = 3;
-        while (count)
-            crtc[used++] = hex[--count];
-        crtc[used++] = '"';
-        crtc[used] = '\0';
+        char crtc[16] = "\"";
+        append_hex(crtc, sizeof crtc, monitor.crtc);
+        append_text(crtc, sizeof crtc, "\"");
         std::fputs(crtc, out);
     } else {
         std::fputs("null", out);

@@ -104,13 +104,6 @@ const char* shape_words(RampShape shape)
     return "another curve";
 }
 
-void append_hundredths(char* out, std::size_t room, unsigned value)
-{
-    append_number(out, room, value / 100);
-    append_text(out, room, value % 100 < 10 ? ".0" : ".");
-    append_number(out, room, value % 100);
-}
-
 }  // namespace
 
 bool looks_neutral(const RampVerdict& verdict)

@@ -138,6 +138,15 @@ TEST(RampCheck, AppendsWithinItsRoom)
     char zero[4] = "";
     append_number(zero, sizeof zero, 0);
     EXPECT_STREQ(zero, "0");
+    char figures[32] = "";
+    append_hundredths(figures, sizeof figures, 80);
+    append_text(figures, sizeof figures, " ");
+    append_hundredths(figures, sizeof figures, 105);
+    append_text(figures, sizeof figures, " ");
+    append_hex(figures, sizeof figures, 0x3e);
+    append_text(figures, sizeof figures, " ");
+    append_hex(figures, sizeof figures, 0);
+    EXPECT_STREQ(figures, "0.80 1.05 0x3e 0x0");
 }
 
 }  // namespace
