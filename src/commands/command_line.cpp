@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "letter_case.h"
 #include "shown_text.h"
 #include "text_append.h"
 
@@ -12,17 +13,20 @@ namespace {
 // Windows users type options in any letter case.
 bool same_option(const char* given, const char* option)
 {
-    for (; *given && *option; ++given, ++option) {
-        const char lower = *given >= 'A' && *given <= 'Z' ? char(*given - 'A' + 'a') : *given;
-        if (lower != *option)
-            return false;
-    }
-    return *given == *option;
+    return same_ignoring_case(given, option);
+}
+bool starts_with_option(const char* given, const char* option)
+{
+    return starts_ignoring_case(given, option);
 }
 #else
 bool same_option(const char* given, const char* option)
 {
     return !std::strcmp(given, option);
+}
+bool starts_with_option(const char* given, const char* option)
+{
+    return !std::strncmp(given, option, std::strlen(option));
 }
 #endif
 
@@ -87,11 +91,9 @@ const char* monitor_name(const char* argument, const char* next, bool* took_next
 {
     *took_next = false;
     for (const char* option : monitor_options) {
-        const std::size_t length = std::strlen(option);
-        char head[16] = "";
-        std::strncat(head, argument, length < sizeof head - 1 ? length : sizeof head - 1);
-        if (!same_option(head, option))
+        if (!starts_with_option(argument, option))
             continue;
+        const std::size_t length = std::strlen(option);
         if (argument[length] == '=')
             return argument + length + 1;
         if (argument[length] != '\0')

@@ -8,10 +8,10 @@
 
 #include <windows.h>
 
-#include <initializer_list>
-
-#include "text_append.h"
 #include "error_text.h"
+#include "letter_case.h"
+#include "shown_text.h"
+#include "text_append.h"
 
 struct Screen {
     HDC dc;
@@ -122,11 +122,6 @@ int for_each_display_name(Visit visit)
     return count;
 }
 
-char lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Whether `chosen` names the display: "\\.\DISPLAY2" or "DISPLAY2", in any
 // letter case.
 bool names_display(const char* chosen, const WCHAR* device)
@@ -134,15 +129,7 @@ bool names_display(const char* chosen, const WCHAR* device)
     char name[40] = "";
     append_name(name, sizeof name, device, 32);
     const char* short_name = name[0] == '\\' && name[1] == '\\' && name[3] == '\\' ? name + 4 : name;
-    for (const char* candidate : {static_cast<const char*>(name), short_name}) {
-        const char* a = chosen;
-        const char* b = candidate;
-        while (*a && lower(*a) == lower(*b))
-            ++a, ++b;
-        if (!*a && !*b)
-            return true;
-    }
-    return false;
+    return same_ignoring_case(chosen, name) || same_ignoring_case(chosen, short_name);
 }
 
 bool is_chosen(const WCHAR* device)
@@ -167,10 +154,7 @@ bool chosen_names_are_displays()
         if (found)
             continue;
         char shown[64];
-        std::size_t length = 0;
-        for (const char* at = chosen_names[i]; *at && length < sizeof shown - 1; ++at)
-            shown[length++] = *at >= 0x20 && *at < 0x7f ? *at : '?';
-        shown[length] = '\0';
+        make_shown(chosen_names[i], lstrlenA(chosen_names[i]), shown, sizeof shown);
         failure_text[0] = '\0';
         add_to_failure("no display is named \"");
         add_to_failure(shown);
