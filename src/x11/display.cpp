@@ -54,6 +54,15 @@ bool drives_output(const char* names, const char* chosen)
     return false;
 }
 
+// Whether a CRTC that drives the outputs `names` was chosen.
+bool is_chosen(const char* names)
+{
+    for (int c = 0; c < chosen_count; ++c)
+        if (drives_output(names, chosen_names[c]))
+            return true;
+    return false;
+}
+
 // Leaves only the chosen monitors' CRTCs with a ramp to load or read (the
 // others as if they had none); false, with the reason and the names there
 // are, when a chosen name drives no CRTC, or none has a ramp.
@@ -80,10 +89,7 @@ bool keep_chosen(Crtcs& crtcs)
     }
     bool any_ramp = false;
     for (int i = 0; i < crtcs.count; ++i) {
-        bool chosen = false;
-        for (int c = 0; c < chosen_count && !chosen; ++c)
-            chosen = drives_output(crtcs.names.get()[i].text, chosen_names[c]);
-        if (!chosen)
+        if (!is_chosen(crtcs.names.get()[i].text))
             crtcs.sizes.get()[i] = 0;
         any_ramp = any_ramp || crtcs.sizes.get()[i] > 0;
     }
