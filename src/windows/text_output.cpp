@@ -5,7 +5,9 @@
 
 void write_text(std::FILE* stream, const char* text)
 {
-    WCHAR wide[1024];
+    // Kept out of the stack frame, which stays under a page (see the
+    // build's stack-probe note); one thread writes.
+    static WCHAR wide[1024];
     const int count = MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, sizeof wide / sizeof wide[0]);
     if (count <= 1) {
         std::fputs(text, stream);
@@ -21,7 +23,7 @@ void write_text(std::FILE* stream, const char* text)
         return;
     }
     const UINT console_page = GetConsoleOutputCP();
-    char bytes[2048];
+    static char bytes[2048];
     const int length = WideCharToMultiByte(console_page ? console_page : CP_ACP, 0, wide, -1, bytes,
                                            sizeof bytes, nullptr, nullptr);
     std::fputs(length > 0 ? bytes : text, stream);
