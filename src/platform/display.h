@@ -21,10 +21,16 @@ struct Screen;
 // reason itself and ends the process so.
 Screen* open_screen(const char* failure_line_start, int failure_status);
 
-// Loads `ramp` into every monitor of the screen. Also called with a null
-// screen, so that the platform can try what it still can and keep its own
-// reason; true only when every monitor took the ramp.
+// Loads `ramp` into every monitor of the screen and reads it back. Also
+// called with a null screen, so that the platform can try what it still
+// can and keep its own reason; true only when every monitor took the ramp.
 bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp);
+
+// A monitor that refuses a ramp, or takes it and holds another one, is
+// sent it again, up to this many tries in all: some drivers refuse the
+// first set and take the same ramp on the next, and gamma tools settled on
+// ten tries, with no wait between them.
+constexpr int load_attempts = 10;
 
 // One monitor's ramp as read back: `size` entries of each channel, three
 // channels back to back. A monitor without a gamma ramp has size 0. A CRTC

@@ -106,6 +106,14 @@ const char* shape_words(RampShape shape)
 
 }  // namespace
 
+bool holds_ramp(const std::uint16_t* read, const std::uint16_t* sent, std::size_t entries)
+{
+    for (std::size_t i = 0; i < entries; ++i)
+        if ((read[i] > sent[i] ? read[i] - sent[i] : sent[i] - read[i]) > int{one_step})
+            return false;
+    return true;
+}
+
 bool looks_neutral(const RampVerdict& verdict)
 {
     return verdict.state != RampState::other;

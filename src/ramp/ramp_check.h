@@ -25,6 +25,10 @@ struct RampVerdict {
     unsigned gamma_hundredths[3];
 };
 
+// Whether a ramp read back holds the one that was sent: every entry within
+// one 8-bit step of it. `read` and `sent` hold `entries` entries.
+bool holds_ramp(const std::uint16_t* read, const std::uint16_t* sent, std::size_t entries);
+
 // Whether a person would see the ramp as neutral.
 bool looks_neutral(const RampVerdict& verdict);
 

@@ -6,10 +6,11 @@
 // before it waits for the first answer. After the set-up (connection.cpp)
 // a reset takes four: the RandR extension, then its version with every
 // screen's CRTCs (randr.cpp), then every CRTC's gamma size with the first
-// output of each screen, then the ramps with one request that confirms
-// them (ramps.cpp). A check takes three: its third asks every ramp and
-// every output's name with the sizes. The outputs' names cost a reset
-// nothing until a CRTC refuses.
+// output of each screen, then the ramps, each read back behind its set
+// (ramps.cpp); a CRTC that did not take its ramp costs a round trip for
+// each try more. A check takes three: its third asks every ramp and every
+// output's name with the sizes. The outputs' names cost a reset nothing
+// until a CRTC fails.
 
 #include "display.h"
 
@@ -112,15 +113,28 @@ bool find_crtcs(const XDisplay& display, Crtcs& crtcs, ReadRamps* ramps)
     return chosen_count > 0 ? keep_chosen(crtcs) : every_screen_has_a_ramp(display, crtcs);
 }
 
-// The failure line's reason for a refused CRTC, named after its outputs,
-// which are asked for now.
-void set_refusal_failure(xcb_connection_t* connection, Crtcs& crtcs, const RefusedCrtc& refused)
+// The failure line's reason for a CRTC that did not take its ramp, named
+// after its outputs, which are asked for now.
+void set_load_failure(xcb_connection_t* connection, Crtcs& crtcs, const FailedCrtc& failed)
 {
     name_crtcs(connection, crtcs);
-    char error[32], crtc[128];
-    std::snprintf(error, sizeof error, "X error %u", refused.error_code);
-    describe_crtc(crtcs, refused.index, error, crtc, sizeof crtc);
-    set_failure("the X server refused the gamma ramp for %s", crtc);
+    char error[32] = "", crtc[128], others[96] = "";
+    if (failed.set_error || failed.read_error)
+        std::snprintf(error, sizeof error, "X error %u", failed.set_error ? failed.set_error : failed.read_error);
+    describe_crtc(crtcs, failed.index, error[0] ? error : nullptr, crtc, sizeof crtc);
+    if (failed.others_failed > 0)
+        std::snprintf(others, sizeof others, " (and %d more CRTC%s)", failed.others_failed,
+                      failed.others_failed == 1 ? "" : "s");
+    if (failed.others_took > 0)
+        std::snprintf(others + std::strlen(others), sizeof others - std::strlen(others),
+                      "; %d other%s took it", failed.others_took, failed.others_took == 1 ? "" : "s");
+    if (failed.set_error)
+        set_failure("the X server refused the gamma ramp for %s%s", crtc, others);
+    else if (failed.read_error)
+        set_failure("the X server took the gamma ramp for %s but refused to read it back%s", crtc, others);
+    else
+        set_failure("%s took the gamma ramp but holds another one, after %d tries%s", crtc, load_attempts,
+                    others);
 }
 
 }  // namespace
@@ -146,11 +160,11 @@ bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp)
         return false;
     const XDisplay& display = screen->display;
     Crtcs crtcs;
-    RefusedCrtc refused;
+    FailedCrtc failed;
     const bool loaded = find_crtcs(display, crtcs, nullptr) &&
-                        load_and_confirm_ramps(display.connection, crtcs, ramp, refused);
-    if (refused.index >= 0)
-        set_refusal_failure(display.connection, crtcs, refused);
+                        load_and_confirm_ramps(display.connection, crtcs, ramp, failed);
+    if (failed.index >= 0)
+        set_load_failure(display.connection, crtcs, failed);
     // Nothing is waited for after this: the clock must not interrupt the
     // failure line being written.
     stop_deadline();

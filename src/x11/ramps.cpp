@@ -7,7 +7,9 @@
 #include <xcb/xcbext.h>
 
 #include "failure.h"
+#include "display.h"
 #include "fitted_ramps.h"
+#include "ramp_check.h"
 #include "wait.h"
 
 namespace {
@@ -41,12 +43,34 @@ bool fits_one_request(xcb_connection_t* connection, std::uint16_t size)
            request_bytes <= 4 * std::size_t{xcb_get_maximum_request_length(connection)};
 }
 
-// Sends `ramp`, fitted to each size, to every CRTC with a ramp; gives how
-// many, with their CRTCs' indexes and their requests' numbers, or -1.
-int send_ramps(xcb_connection_t* connection, const Crtcs& crtcs, const GammaRamp& ramp,
-               int* sent_crtcs, unsigned* sequences)
+// Whether a GetCrtcGamma reply holds the three channels of `size` entries
+// back to back, padded at the end, as the server sends them; anything else
+// is a reply that cannot be read safely.
+bool reply_fits(const xcb_randr_get_crtc_gamma_reply_t& reply, std::uint16_t size)
 {
-    FittedRamps fitted(ramp);
+    static_assert(sizeof reply == 32);
+    const std::size_t padded = (6 * std::size_t{size} + 3) & ~std::size_t{3};
+    return reply.size == size && std::size_t{reply.length} * 4 == padded;
+}
+
+// A CRTC a reset loads: the table it is sent, its latest try's requests,
+// and how that try went.
+struct Load {
+    int crtc;
+    std::uint16_t size;
+    const std::uint16_t* table;
+    int slot;  // in this try's sets, or -1 when it kept its ramp before
+    unsigned set_sequence;
+    unsigned read_sequence;
+    unsigned set_error;
+    unsigned read_error;
+    bool kept;
+};
+
+// The loads of every CRTC with a ramp, with the ramp fitted to its size;
+// how many, or -1 with the reason.
+int plan_loads(xcb_connection_t* connection, const Crtcs& crtcs, FittedRamps& fitted, Load* loads)
+{
     int count = 0;
     for (int i = 0; i < crtcs.count; ++i) {
         const std::uint16_t size = crtcs.sizes.get()[i];
@@ -64,43 +88,99 @@ int send_ramps(xcb_connection_t* connection, const Crtcs& crtcs, const GammaRamp
                         "one request", crtc, unsigned{size});
             return -1;
         }
-        sent_crtcs[count] = i;
-        sequences[count++] = send_crtc_gamma(connection, crtcs.ids.get()[i], size, table);
+        loads[count++] = {i, size, table, -1, 0, 0, 0, 0, false};
     }
     return count;
+}
+
+// One try: every load not yet kept is sent its table with a read of it
+// behind, all before the first answer is waited for, so that a try is one
+// round trip; then each is told by its answers. False, with the reason,
+// when the connection fails or a read-back cannot be read safely.
+bool try_loads(xcb_connection_t* connection, const Crtcs& crtcs, Load* loads, int count,
+               unsigned* set_sequences, unsigned* set_errors)
+{
+    int pending = 0;
+    for (int k = 0; k < count; ++k) {
+        Load& load = loads[k];
+        load.slot = load.kept ? -1 : pending;
+        if (load.kept)
+            continue;
+        const xcb_randr_crtc_t id = crtcs.ids.get()[load.crtc];
+        load.set_sequence = send_crtc_gamma(connection, id, load.size, load.table);
+        load.read_sequence = xcb_randr_get_crtc_gamma(connection, id).sequence;
+        set_sequences[pending] = load.set_sequence;
+        set_errors[pending++] = 0;
+    }
+    // A set's refusal comes before the answer to the read behind it.
+    ErrorWatch watch{set_sequences, pending, set_errors};
+    for (int k = 0; k < count; ++k) {
+        Load& load = loads[k];
+        if (load.slot < 0)
+            continue;
+        Owned<xcb_generic_error_t> error;
+        auto reply = wait_for_reply<xcb_randr_get_crtc_gamma_reply_t>(connection, load.read_sequence,
+                                                                      &error, &watch);
+        if (!reply && connection_failed(connection))
+            return false;
+        if (reply && !reply_fits(*reply, load.size)) {
+            set_malformed_failure();
+            return false;
+        }
+        load.read_error = reply ? 0 : error ? error_code(error) : 1u;
+        load.kept = reply && holds_ramp(reinterpret_cast<const std::uint16_t*>(reply.get() + 1),
+                                        load.table, 3 * std::size_t{load.size});
+    }
+    drop_queued_events(connection, &watch);
+    for (int k = 0; k < count; ++k) {
+        Load& load = loads[k];
+        if (load.slot < 0)
+            continue;
+        load.set_error = set_errors[load.slot];
+        load.kept = load.kept && load.set_error == 0;
+    }
+    return true;
 }
 
 }  // namespace
 
 bool load_and_confirm_ramps(xcb_connection_t* connection, const Crtcs& crtcs, const GammaRamp& ramp,
-                            RefusedCrtc& refused)
+                            FailedCrtc& failed)
 {
-    auto sent_crtcs = allocate<int>(static_cast<std::size_t>(crtcs.count));
-    auto sequences = allocate<unsigned>(static_cast<std::size_t>(crtcs.count));
-    if (!sent_crtcs || !sequences) {
+    FittedRamps fitted(ramp);
+    const auto count = static_cast<std::size_t>(crtcs.count);
+    auto loads = allocate<Load>(count);
+    auto set_sequences = allocate<unsigned>(count);
+    auto set_errors = allocate<unsigned>(count);
+    if (!loads || !set_sequences || !set_errors) {
         set_failure("out of memory");
         return false;
     }
-    const int count = send_ramps(connection, crtcs, ramp, sent_crtcs.get(), sequences.get());
-    if (count < 0)
+    const int planned = plan_loads(connection, crtcs, fitted, loads.get());
+    if (planned < 0)
         return false;
-    // One request answered after all the sets: by then the server has sent
-    // an error for every set it refused.
-    ErrorWatch watch{sequences.get(), count};
-    const auto synced = wait_for_reply<xcb_get_input_focus_reply_t>(
-        connection, xcb_get_input_focus(connection).sequence, nullptr, &watch);
-    drop_queued_events(connection, &watch);
-    if (watch.refused >= 0) {
-        refused = {sent_crtcs.get()[watch.refused], watch.error_code};
-        return false;
+    // Each try more is a round trip, which only the CRTCs that did not
+    // take their ramp are sent again in.
+    bool all_kept = false;
+    for (int attempt = 0; attempt < load_attempts && !all_kept; ++attempt) {
+        if (!try_loads(connection, crtcs, loads.get(), planned, set_sequences.get(), set_errors.get()))
+            return false;
+        all_kept = true;
+        for (int k = 0; k < planned; ++k)
+            all_kept = all_kept && loads.get()[k].kept;
     }
-    if (connection_failed(connection))
-        return false;
-    if (!synced) {
-        set_malformed_failure();
-        return false;
+    if (all_kept)
+        return true;
+    for (int k = 0; k < planned; ++k) {
+        const Load& load = loads.get()[k];
+        if (load.kept)
+            ++failed.others_took;
+        else if (failed.index >= 0)
+            ++failed.others_failed;
+        else
+            failed = {load.crtc, load.set_error, load.read_error, 0, failed.others_took};
     }
-    return true;
+    return false;
 }
 
 ReadRamps::~ReadRamps()
@@ -148,11 +228,7 @@ bool receive_ramps(xcb_connection_t* connection, const Crtcs& crtcs, ReadRamps& 
             read.refusals.get()[i] = error ? error_code(error) : 1u;
             continue;
         }
-        // The server sends the three channels back to back and pads the
-        // end; anything else is a reply that cannot be read safely.
-        static_assert(sizeof *reply == 32);
-        const std::size_t padded = (6 * std::size_t{size} + 3) & ~std::size_t{3};
-        if (reply->size != size || std::size_t{reply->length} * 4 != padded) {
+        if (!reply_fits(*reply, size)) {
             set_malformed_failure();
             return false;
         }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The ramps themselves: the identity sent to every CRTC that has a ramp,
-// with one request behind the sets that confirms them (a round trip of its
-// own), and the ramps read back for a check (with the gamma sizes).
+// each read back behind the sets in the same round trip, and the ramps
+// read for a check (with the gamma sizes).
 
 #include <cstdint>
 
@@ -13,20 +13,26 @@
 #include "gamma_ramp.h"
 #include "owned.h"
 
-// The first CRTC that refused its ramp, as an index into the Crtcs, and the
-// X error it was refused with.
-struct RefusedCrtc {
+// The first CRTC that did not take its ramp, as an index into the Crtcs:
+// the X error its last set or read-back was refused with, or neither when
+// it took the set but holds another ramp; and how many others failed and
+// took it.
+struct FailedCrtc {
     int index = -1;
-    unsigned error_code = 0;
+    unsigned set_error = 0;
+    unsigned read_error = 0;
+    int others_failed = 0;
+    int others_took = 0;
 };
 
-// Sends `ramp`, fitted to each size, to every CRTC with a ramp and waits
-// until the server has answered for all of them. False when one was
-// refused, which `refused` then names (the reason is the caller's to give,
-// once the CRTCs are named), and when one could not be sent, with the
-// reason.
+// Sends `ramp`, fitted to each size, to every CRTC with a ramp, each set
+// followed by a read-back, and waits for the read-backs: a CRTC whose read
+// is not within one step of what it was sent, or that refused, is sent it
+// again, up to load_attempts tries. False when one did not take it, which
+// `failed` then names (the reason is the caller's to give, once the CRTCs
+// are named), and when one could not be sent or read, with the reason.
 bool load_and_confirm_ramps(xcb_connection_t* connection, const Crtcs& crtcs, const GammaRamp& ramp,
-                            RefusedCrtc& refused);
+                            FailedCrtc& failed);
 
 // The ramps read back, for a check: asked of every CRTC before their sizes
 // are known, so that they travel in the same round trip as the sizes, and

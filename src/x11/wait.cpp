@@ -8,15 +8,11 @@
 void drop_queued_events(xcb_connection_t* connection, ErrorWatch* watch)
 {
     while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection)) {
-        if (event->response_type == 0 && watch && watch->refused < 0) {
+        if (event->response_type == 0 && watch) {
             const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
-            for (int i = 0; i < watch->count; ++i) {
-                if (watch->sequences[i] == error->full_sequence) {
-                    watch->refused = i;
-                    watch->error_code = error->error_code;
-                    break;
-                }
-            }
+            for (int i = 0; i < watch->count; ++i)
+                if (watch->sequences[i] == error->full_sequence)
+                    watch->codes[i] = error->error_code ? error->error_code : 1u;
         }
         std::free(event);
     }

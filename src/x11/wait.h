@@ -10,12 +10,11 @@
 #include "owned.h"
 
 // Requests that have no reply, whose refusals (X errors) arrive among the
-// events: the first one refused, as an index into `sequences`.
+// events: each one's X error code, or 0 while none came, in `codes`.
 struct ErrorWatch {
     const unsigned* sequences = nullptr;
     int count = 0;
-    int refused = -1;
-    unsigned error_code = 0;
+    unsigned* codes = nullptr;
 };
 
 // Waits for the answer to request `sequence`: the reply, or null with the

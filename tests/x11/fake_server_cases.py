@@ -70,6 +70,24 @@ CASES = [
     ("a refused set of a CRTC named after the sizes",
      Scenario(gamma_sizes=[256, 256], refuse_set_at=1, second_output=True), 1,
      "the X server refused the gamma ramp for DUMMY1 (CRTC 0x41, X error 2)"),
+    # Every set is read back: a CRTC that took the call but holds another
+    # ramp is sent it again, ten tries in all; one that drives nothing is
+    # held to it too.
+    ("a CRTC that keeps no set", Scenario(gamma_sizes=[256, 256], unkept_at=0, held_ramps="warm"), 1,
+     "DUMMY0 (CRTC 0x40) took the gamma ramp but holds another one, after 10 tries; 1 other took it"),
+    ("an off CRTC that keeps no set", Scenario(gamma_sizes=[256, 256], unkept_at=1, held_ramps="warm"), 1,
+     "CRTC 0x41 took the gamma ramp but holds another one, after 10 tries; 1 other took it"),
+    ("a CRTC that keeps only its second set",
+     Scenario(gamma_sizes=[256, 1024], unkept_at=1, unkept_sets=1, held_ramps="warm"), 0, None),
+    ("a CRTC that keeps its tenth set",
+     Scenario(gamma_sizes=[256, 1024], unkept_at=0, unkept_sets=9, held_ramps="warm"), 0, None),
+    ("a CRTC that keeps no set, already at the identity", Scenario(gamma_sizes=[256], unkept_at=0), 0, None),
+    ("a refused read-back", Scenario(gamma_sizes=[256, 256], gamma_error_at=0), 1,
+     "the X server took the gamma ramp for DUMMY0 (CRTC 0x40, X error 148) but refused to read it back; "
+     "1 other took it"),
+    ("read-back: size lie", Scenario(gamma_reply_lie="size"), 1, MALFORMED),
+    ("read-back: short reply", Scenario(gamma_reply_lie="short"), 1, MALFORMED),
+    ("read-back: long reply", Scenario(gamma_sizes=[3], gamma_reply_lie="long"), 1, MALFORMED),
 ]
 # Below the protocol's minimum request length libxcb would wait on itself
 # for ever inside the first request.
@@ -79,7 +97,7 @@ for words in (0, 1, 2, 3, 4095):
                       Scenario(max_request_words=words, big_requests=big), 1, SETUP_LIE))
 
 STEPS = ["QueryExtension", "QueryVersion", "resources", "GammaSize", "OutputInfo",
-         "SetCrtcGamma", "GetInputFocus"]
+         "SetCrtcGamma", "GetCrtcGamma", "GetInputFocus"]
 CASES += [("closed at set-up", Scenario(stop_at="setup", stop_how="close"), 1,
            'cannot open the X display "{display}"'),
           ("cut in the set-up", Scenario(stop_at="setup", stop_how="cut"), 1,
@@ -144,12 +162,14 @@ CHECK_CASES = [
 ]
 
 
-def run_program(number, scenario, arguments):
-    """Runs the program against a fake server of its own; gives the server,
-    the exit code, both outputs and the problems with how it ran."""
+def run_program(number, scenario, arguments, server=None):
+    """Runs the program against a fake server of its own, or against
+    `server`, which is then left running; gives the server, the exit code,
+    both outputs and the problems with how it ran."""
     display = f":{number}"
+    keep = server is not None
     try:
-        server = FakeXServer(f"\0/tmp/.X11-unix/X{number}", scenario)
+        server = server or FakeXServer(f"\0/tmp/.X11-unix/X{number}", scenario)
     except OSError as failure:
         return None, -1, b"", [], [f"cannot listen as {display}: {failure}"]
     environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "XAUTHORITY")}
@@ -171,7 +191,8 @@ def run_program(number, scenario, arguments):
     _, wait_status, usage = os.wait4(child.pid, 0)
     killer.cancel()
     took = time.monotonic() - started
-    server.close()
+    if not keep:
+        server.close()
     exit_code = os.waitstatus_to_exitcode(wait_status)
 
     problems = []
@@ -195,7 +216,9 @@ def finish(problems, server):
 def run_case(number, case):
     name, scenario, status, text = case
     display = f":{number}"
-    server, exit_code, out, lines, problems = run_program(number, scenario, [])
+    server, exit_code, out, lines, problems = run_program(number, scenario, [], keep_server(number, scenario))
+    if server is None:
+        return name, problems
     if exit_code >= 0 and status is not None and exit_code != status:
         problems.append(f"status {exit_code}, expected {status}")
     elif exit_code not in (0, 1):
@@ -213,15 +236,39 @@ def run_case(number, case):
                 problems.append(f"CRTC {crtc:#x} got no ramp")
             elif got[crtc][0] != size or any(ch != identity(size) for ch in got[crtc][1:]):
                 problems.append(f"CRTC {crtc:#x} ({size} entries) got a wrong ramp")
+        # A CRTC that kept its ramp is sent no other, one that kept none
+        # a set each try.
+        for index, crtc in enumerate(wanted):
+            sets = sum(1 for ramp in server.ramps if ramp[0] == crtc)
+            expected = 1 + (scenario.unkept_sets or 0) * (index == scenario.unkept_at)
+            if sets != expected and scenario.screens == 1:
+                problems.append(f"CRTC {crtc:#x} was set {sets} times, expected {expected}")
+        # What the reset left is what a check then sees.
+        if scenario.stop_at is None:
+            _, check_status, check_out, _, check_problems = run_program(number, scenario, ["--check"], server)
+            problems += check_problems
+            shown = check_out.decode().splitlines()
+            if check_status != 0 or not all(line.endswith(("exact identity", " neutral")) for line in shown):
+                problems.append(f"a check after it: status {check_status}, {check_out!r}")
     elif exit_code == 1 and not scenario.stderr_closed:
         prefix = "gamma-reset: could not set the gamma ramp: "
         if len(lines) != 1 or not lines[0].startswith(prefix):
             problems.append(f"standard error {lines!r}")
         elif text and text.format(display=display) not in lines[0]:
             problems.append(f"reason {lines[0][len(prefix):]!r}")
-        if "malformed" in (text or "") and server.ramps:
+        if "malformed" in (text or "") and server.ramps and scenario.gamma_reply_lie is None:
             problems.append("sent ramps after a malformed reply")
+    if any(sum(1 for ramp in server.ramps if ramp[0] == crtc) > 10 for crtc, *_ in server.ramps):
+        problems.append("a CRTC was set more than ten times")
+    server.close()
     return name, finish(problems, server)
+
+
+def keep_server(number, scenario):
+    try:
+        return FakeXServer(f"\0/tmp/.X11-unix/X{number}", scenario)
+    except OSError:
+        return None
 
 
 def run_check_case(number, case):

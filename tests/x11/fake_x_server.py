@@ -55,6 +55,10 @@ class Scenario:
     size_error_at: int = None       # which CRTC's gamma size is an error
     gamma_error_at: int = None      # which CRTC's GetCrtcGamma is an error
     refuse_set_at: int = None       # which CRTC's set gets BadValue
+    # Which CRTC takes sets without an error and keeps none of them, or
+    # only those after its first `unkept_sets` (None: it keeps none).
+    unkept_at: int = None
+    unkept_sets: int = None
     # The ramps the CRTCs hold until they are set: "identity", "near"
     # (entries k * 256, as other tools leave a "reset" screen) or "warm"
     # (green and blue dimmed).
@@ -136,17 +140,20 @@ class FakeXServer:
     # ---- plumbing
 
     def _serve(self):
-        try:
-            connection, _ = self.listener.accept()
-        except OSError:
-            return
-        self.connection = connection
-        try:
-            self._converse()
-        except (OSError, EOFError, struct.error):
-            pass
-        finally:
-            connection.close()
+        # One client after another, each seeing the ramps the ones before
+        # it left.
+        while not self.done.is_set():
+            try:
+                connection, _ = self.listener.accept()
+            except OSError:
+                return
+            self.connection = connection
+            try:
+                self._converse()
+            except (OSError, EOFError, struct.error):
+                pass
+            finally:
+                connection.close()
 
     def _read(self, count):
         data = b""
@@ -352,8 +359,10 @@ class FakeXServer:
                 return
             channels = struct.unpack(f"<{3 * size}H", data[: 6 * size])
             self.ramps.append((crtc, size, channels[:size], channels[size : 2 * size], channels[2 * size :]))
-            self.held[crtc] = self.ramps[-1][2:]
             index = self._crtc_ids().index(crtc) if crtc in self._crtc_ids() else None
+            sets = sum(1 for ramp in self.ramps if ramp[0] == crtc)
+            if index is None or index != s.unkept_at or (s.unkept_sets is not None and sets > s.unkept_sets):
+                self.held[crtc] = self.ramps[-1][2:]
             if index is not None and index == s.refuse_set_at:
                 self._send(error(sequence, BAD_VALUE, size, minor, RANDR_OPCODE))
             elif s.stop_at == "SetCrtcGamma" and len(self.ramps) == 1:
