@@ -63,6 +63,11 @@ void write_line(const Tally& tally, const MonitorRamp& monitor, const RampVerdic
         describe_verdict(*verdict, words, sizeof words);
         append_text(line, sizeof line, words);
     }
+    if (monitor.colour == ColourMode::hdr || monitor.colour == ColourMode::auto_colour) {
+        append_text(line, sizeof line,
+                    monitor.colour == ColourMode::hdr ? "; HDR on" : "; automatic colour management on");
+        append_text(line, sizeof line, ": Windows maps colours itself, the ramp is not all you see");
+    }
     write_text(tally.out, line);
     std::fputs("\n", tally.out);
 }

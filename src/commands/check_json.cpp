@@ -94,6 +94,14 @@ void write_json_string(std::FILE* out, const char* text)
     std::fputs("\"", out);
 }
 
+void write_json_string_or_null(std::FILE* out, const char* text)
+{
+    if (text)
+        write_json_string(out, text);
+    else
+        std::fputs("null", out);
+}
+
 void write_json_start(std::FILE* out)
 {
     std::fputs("{\"version\": 1, \"monitors\": [", out);
@@ -141,10 +149,14 @@ void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first)
     else
         std::fputs("null", out);
     std::fputs(", \"error\": ", out);
-    if (monitor.error)
-        write_json_string(out, monitor.error);
-    else
-        std::fputs("null", out);
+    write_json_string_or_null(out, monitor.error);
+    // Whether the system maps the monitor's colours itself: null where it
+    // cannot be told.
+    std::fputs(", \"hdr\": ", out);
+    write_json_string_or_null(out, monitor.colour == ColourMode::hdr           ? "on"
+                                   : monitor.colour == ColourMode::auto_colour ? "auto colour"
+                                   : monitor.colour == ColourMode::off         ? "off"
+                                                                               : nullptr);
     std::fputs("}", out);
 }
 
@@ -162,9 +174,6 @@ void write_json_end(std::FILE* out, int status, int unused, bool unused_all_neut
         std::fputs("null", out);
     }
     std::fputs(", \"error\": ", out);
-    if (error)
-        write_json_string(out, error);
-    else
-        std::fputs("null", out);
+    write_json_string_or_null(out, error);
     std::fputs("}\n", out);
 }

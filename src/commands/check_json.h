@@ -18,8 +18,10 @@ struct JsonMonitor {
     const RampVerdict* verdict;
 };
 
-// Writes text as a JSON string, quotes included.
+// Writes text as a JSON string, quotes included; the second writes null
+// for a null text.
 void write_json_string(std::FILE* out, const char* text);
+void write_json_string_or_null(std::FILE* out, const char* text);
 
 void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first);
 

@@ -170,9 +170,13 @@ const char* usage_text()
            "             whether it looks neutral, and if not, how it is off;\n"
            "             changes nothing\n"
            "  --json     with --check: one JSON document for scripts, not lines\n"
-           "  --monitor NAME  only this monitor (repeat for more): an output's\n"
-           "             name such as DP-1 on X11, a display's such as\n"
-           "             \\\\.\\DISPLAY2 or DISPLAY2 on Windows\n"
+#ifdef _WIN32
+           "  --monitor NAME  only this display (repeat for more), named as\n"
+           "             \\\\.\\DISPLAY2 or DISPLAY2\n"
+#else
+           "  --monitor NAME  only this monitor (repeat for more), named by its\n"
+           "             output, such as DP-1\n"
+#endif
            "  --version  print the version\n"
            "\n"
            "Exit status of a reset: 0 when every monitor took the identity ramp,\n"

@@ -32,6 +32,11 @@ bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp);
 // ten tries, with no wait between them.
 constexpr int load_attempts = 10;
 
+// How the system shows colours on a monitor, where it can be told: with
+// HDR, or automatic colour management on an SDR screen, Windows maps
+// colours itself and the ramp is not all a person sees.
+enum class ColourMode { unknown, off, hdr, auto_colour };
+
 // One monitor's ramp as read back: `size` entries of each channel, three
 // channels back to back. A monitor without a gamma ramp has size 0. A CRTC
 // that drives no output still has a ramp, which a reset loads too, but it
@@ -47,6 +52,7 @@ struct MonitorRamp {
     // Why its ramp could not be read, though the others were; then
     // `channels` is null.
     const char* error = nullptr;
+    ColourMode colour = ColourMode::unknown;
 };
 using MonitorReport = void (*)(const MonitorRamp& monitor, void* context);
 

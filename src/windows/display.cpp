@@ -8,8 +8,10 @@
 
 #include <windows.h>
 
+#include "colour_mode.h"
 #include "error_text.h"
 #include "letter_case.h"
+#include "ramp_check.h"
 #include "shown_text.h"
 #include "text_append.h"
 
@@ -19,17 +21,15 @@ struct Screen {
 
 namespace {
 
-// Some drivers refuse the first set and take the same ramp on the next;
-// gamma tools settled on ten tries, with no wait between them.
-constexpr int set_attempts = 10;
-
 Screen the_screen;
 char failure_text[1024];
 
-// The first display that refused, by name, and why.
+// The first display that did not take the ramp, by name, and why: the
+// error it refused with, or that it took the call and holds another ramp.
 struct Refusal {
     WCHAR display[32];
     DWORD code;
+    bool not_kept;
 };
 
 void add_to_failure(const char* text)
@@ -61,8 +61,14 @@ void describe_refusal(const Refusal& first, int others)
 {
     failure_text[0] = '\0';
     append_name(failure_text, sizeof failure_text, first.display, 32);
-    add_to_failure(": ");
-    add_to_failure(windows_error_text(first.code));
+    if (first.not_kept) {
+        char words[80];
+        wsprintfA(words, " took the gamma ramp but holds another one, after %d tries", load_attempts);
+        add_to_failure(words);
+    } else {
+        add_to_failure(": ");
+        add_to_failure(windows_error_text(first.code));
+    }
     if (others > 0) {
         char more[48];
         wsprintfA(more, " (and %d more display%s)", others, others == 1 ? "" : "s");
@@ -78,19 +84,36 @@ bool lacks_gamma_ramp(HDC dc)
     return dc && !(GetDeviceCaps(dc, COLORMGMTCAPS) & CM_GAMMA_RAMP);
 }
 
-// What a context did with the ramp.
-enum class Outcome { took, refused, no_ramp };
+// What a context did with the ramp: took it and holds it, refused it, has
+// no ramp, or took the call and holds another.
+enum class Outcome { took, refused, no_ramp, not_kept };
 
-// Loads the ramp through `dc`, trying again when refused. On refusal
+// Room for the ramps read back, out of the stack frame.
+GammaRamp read_back;
+
+// Loads the ramp through `dc` and reads it back, trying again when it is
+// refused or not held. A ramp that cannot be read back is taken on the
+// system's word. Where Windows maps the colours itself (`device`'s colour
+// mode, asked only then), what it holds is its own business. On refusal
 // `code` is the last try's own error (0 when it set none).
-Outcome set_ramp(HDC dc, const GammaRamp& ramp, DWORD& code)
+Outcome set_ramp(HDC dc, const WCHAR* device, const GammaRamp& ramp, DWORD& code)
 {
-    for (int attempt = 0; attempt < set_attempts; ++attempt) {
+    bool refused = false;
+    for (int attempt = 0; attempt < load_attempts; ++attempt) {
         SetLastError(0);
-        if (SetDeviceGammaRamp(dc, const_cast<GammaRamp*>(&ramp)))
+        refused = !SetDeviceGammaRamp(dc, const_cast<GammaRamp*>(&ramp));
+        if (refused) {
+            code = GetLastError();
+            continue;
+        }
+        if (!GetDeviceGammaRamp(dc, &read_back) ||
+            holds_ramp(read_back.entries, ramp.entries, GammaRamp::size * 3))
             return Outcome::took;
-        code = GetLastError();
+        if (device && colour_mode_of(device) > ColourMode::off)
+            return Outcome::took;
     }
+    if (!refused)
+        return Outcome::not_kept;
     return lacks_gamma_ramp(dc) ? Outcome::no_ramp : Outcome::refused;
 }
 
@@ -173,25 +196,63 @@ bool chosen_names_are_displays()
     return true;
 }
 
-// Calls `visit` with each chosen display attached to the desktop and a
-// context of its own, created for it and deleted again (ReleaseDC would
-// leave a created context alive); the context is null when it could not
-// be made, with its error in `code`. Gives how many displays are
-// attached, chosen or not.
-template <typename Visit>
-int for_each_attached_display(Visit visit)
+// The chosen displays attached to the desktop, each with a context of its
+// own, made for it and deleted again (ReleaseDC would leave a made context
+// alive); the context is null when it could not be made, with its error in
+// `code`.
+struct AttachedDisplay {
+    WCHAR device[32];
+    HDC dc;
+    DWORD code;
+};
+constexpr int max_displays = 64;
+AttachedDisplay attached[max_displays];
+
+// Fills `attached`; gives how many were chosen, and in `listed` how many
+// are attached, chosen or not.
+int open_displays(int& listed)
 {
-    return for_each_display_name([&](const WCHAR* device) {
+    int count = 0;
+    listed = for_each_display_name([&](const WCHAR* device) {
         if (!is_chosen(device))
             return true;
+        AttachedDisplay& display = attached[count++];
+        lstrcpynW(display.device, device, 32);
         SetLastError(0);
-        HDC dc = CreateDCW(L"DISPLAY", device, nullptr, nullptr);
-        const DWORD code = dc ? 0 : GetLastError();
-        const bool more = visit(device, dc, code);
-        if (dc)
-            DeleteDC(dc);
-        return more;
+        display.dc = CreateDCW(L"DISPLAY", device, nullptr, nullptr);
+        display.code = display.dc ? 0 : GetLastError();
+        return count < max_displays;
     });
+    return count;
+}
+
+void close_displays(int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (attached[i].dc)
+            DeleteDC(attached[i].dc);
+}
+
+// Whether the context holds `ramp` already, read before the run sets any:
+// under Wine every context shares one ramp, so after the first set each
+// would seem to.
+bool holds(HDC dc, const GammaRamp& ramp)
+{
+    return dc && GetDeviceGammaRamp(dc, &read_back) &&
+           holds_ramp(read_back.entries, ramp.entries, GammaRamp::size * 3);
+}
+
+// Some drivers (Intel's) skip a ramp equal to the one they hold, although
+// the hardware may hold another (a game in full screen changes it by
+// another path): a context that already holds the ramp is first sent one
+// a step off, its entry 0 raised by one.
+void nudge(HDC dc, const GammaRamp& ramp)
+{
+    static GammaRamp nudged;
+    nudged = ramp;
+    for (int channel = 0; channel < 3; ++channel)
+        ++nudged.entries[channel * GammaRamp::size];
+    SetDeviceGammaRamp(dc, &nudged);
 }
 
 }  // namespace
@@ -206,34 +267,50 @@ bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp)
 {
     if (!chosen_names_are_displays())
         return false;
+    int displays = 0;
+    const int count = open_displays(displays);
     // Chosen displays get the ramp through their own contexts; the
     // screen's context is a display's only where one display is attached.
-    const bool use_screen = chosen_count == 0 || for_each_display_name([](const WCHAR*) { return true; }) <= 1;
-    DWORD screen_code = 0;
-    const Outcome screen_outcome =
-        use_screen ? set_ramp(screen ? screen->dc : nullptr, ramp, screen_code) : Outcome::refused;
+    HDC screen_dc = chosen_count == 0 || displays <= 1 ? (screen ? screen->dc : nullptr) : nullptr;
+    const bool screen_held = holds(screen_dc, ramp);
+    bool held[max_displays];
+    for (int i = 0; i < count; ++i)
+        held[i] = holds(attached[i].dc, ramp);
 
-    int took = 0, refused = 0;
+    DWORD screen_code = 0;
+    if (screen_held)
+        nudge(screen_dc, ramp);
+    const Outcome screen_outcome = screen_dc ? set_ramp(screen_dc, count == 1 ? attached[0].device : nullptr,
+                                                        ramp, screen_code)
+                                             : Outcome::refused;
+    int took = 0, failed = 0;
     Refusal first{};
-    const int displays = for_each_attached_display([&](const WCHAR* name, HDC dc, DWORD code) {
-        const Outcome outcome = dc ? set_ramp(dc, ramp, code) : Outcome::refused;
+    for (int i = 0; i < count; ++i) {
+        const AttachedDisplay& display = attached[i];
+        DWORD code = display.code;
+        if (held[i])
+            nudge(display.dc, ramp);
+        const Outcome outcome = display.dc ? set_ramp(display.dc, display.device, ramp, code) : Outcome::refused;
         took += outcome == Outcome::took;
-        if (outcome == Outcome::refused && refused++ == 0) {
-            lstrcpynW(first.display, name, 32);
+        if ((outcome == Outcome::refused || outcome == Outcome::not_kept) && failed++ == 0) {
+            lstrcpynW(first.display, display.device, 32);
             first.code = code;
+            first.not_kept = outcome == Outcome::not_kept;
         }
-        return true;
-    });
+    }
+    close_displays(count);
 
     // A display without a ramp is left out: nothing on it can be tinted.
-    if (took > 0 && refused == 0)
+    if (took > 0 && failed == 0)
         return true;
     // With one display (or none listed) the screen's context is that
     // display's.
     if (displays <= 1 && screen_outcome == Outcome::took)
         return true;
-    if (refused > 0)
-        describe_refusal(first, refused - 1);
+    if (failed > 0)
+        describe_refusal(first, failed - 1);
+    else if (screen_outcome == Outcome::not_kept)
+        describe_refusal({L"the screen", 0, true}, 0);
     else if (displays > 0 || screen_outcome == Outcome::no_ramp)
         set_failure("no display has a gamma ramp");
     else
@@ -250,10 +327,10 @@ struct ReadDisplay {
     char device[100];  // the display's own name, \\.\DISPLAY1
     bool has_ramp;
     char error[300];   // why its ramp could not be read, or empty
+    ColourMode colour;
     GammaRamp ramp;
 };
-constexpr int max_read_displays = 64;
-ReadDisplay read_displays[max_read_displays];
+ReadDisplay read_displays[max_displays];
 
 // "\\.\DISPLAY1 (Generic PnP Monitor)": the device, and the monitor on it
 // where the system names one, as UTF-8.
@@ -289,25 +366,30 @@ bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* cont
     if (!chosen_names_are_displays())
         return false;
     // A display that refuses is reported as such beside the others.
-    int count = 0, unreadable = 0;
-    for_each_attached_display([&](const WCHAR* name, HDC dc, DWORD code) {
-        ReadDisplay& display = read_displays[count++];
-        name_display(name, display.name, sizeof display.name);
+    int listed = 0, unreadable = 0;
+    int count = open_displays(listed);
+    for (int i = 0; i < count; ++i) {
+        const AttachedDisplay& attached_display = attached[i];
+        ReadDisplay& display = read_displays[i];
+        name_display(attached_display.device, display.name, sizeof display.name);
         display.device[0] = display.error[0] = '\0';
-        append_name(display.device, sizeof display.device, name, 32);
-        if (!dc || !read_ramp(dc, display, code)) {
+        append_name(display.device, sizeof display.device, attached_display.device, 32);
+        display.colour = colour_mode_of(attached_display.device);
+        DWORD code = attached_display.code;
+        if (!attached_display.dc || !read_ramp(attached_display.dc, display, code)) {
             display.has_ramp = false;
             append_text(display.error, sizeof display.error, windows_error_text(code));
             ++unreadable;
         }
-        return count < max_read_displays;
-    });
+    }
+    close_displays(count);
     // With no display listed, the screen's context is the one there is.
     if (count == 0) {
         ReadDisplay& display = read_displays[count++];
         lstrcpyA(display.name, "the screen");
         lstrcpyA(display.device, "the screen");
         display.error[0] = '\0';
+        display.colour = ColourMode::unknown;
         DWORD code = 0;
         if (!read_ramp(screen ? screen->dc : nullptr, display, code)) {
             set_failure(windows_error_text(code));
@@ -325,7 +407,7 @@ bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* cont
         const ReadDisplay& display = read_displays[i];
         report({display.name, display.has_ramp ? GammaRamp::size : 0,
                 display.has_ramp ? display.ramp.entries : nullptr, false, display.device, -1, 0,
-                display.error[0] ? display.error : nullptr},
+                display.error[0] ? display.error : nullptr, display.colour},
                context);
     }
     return true;

@@ -83,6 +83,19 @@ TEST(CheckCommand, OneLineAMonitorAndAStatusAsAPersonSeesIt)
          "gamma-reset: could not read the gamma ramps: HDMI-1 (CRTC 0x40): X error 8 (and 1 more monitor)\n", 2},
         {"unreadable", false, {}, "[open][read][close]",
          "gamma-reset: could not read the gamma ramps: the driver said no\n", 2},
+        // Where Windows maps colours itself the line says so, whatever the
+        // ramp; the status is still the ramp's.
+        {"HDR and automatic colour management", true,
+         {{"\\\\.\\DISPLAY1", 256, neutral.red(), false, "\\\\.\\DISPLAY1", -1, 0, nullptr, ColourMode::hdr},
+          {"\\\\.\\DISPLAY2", 256, dark.red(), false, "\\\\.\\DISPLAY2", -1, 0, nullptr, ColourMode::auto_colour},
+          {"\\\\.\\DISPLAY3", 256, neutral.red(), false, "\\\\.\\DISPLAY3", -1, 0, nullptr, ColourMode::off}},
+         "[open][read]\\\\.\\DISPLAY1: 256 entries, exact identity; HDR on: Windows maps colours itself, the ramp "
+         "is not all you see\n"
+         "\\\\.\\DISPLAY2: 256 entries, not the identity: tinted, off by up to 65535 at input 100%, top red 0% "
+         "green 100% blue 100%; automatic colour management on: Windows maps colours itself, the ramp is not "
+         "all you see\n"
+         "\\\\.\\DISPLAY3: 256 entries, exact identity\n[close]",
+         "", 1},
         {"none has a ramp", true, {without}, "[open][read]\\\\.\\DISPLAY3: no gamma ramp\n[close]",
          "gamma-reset: could not read the gamma ramps: no monitor has a gamma ramp\n", 2},
     };
@@ -150,22 +163,27 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
          "{\"version\": 1, \"monitors\": [\n"
          "  {\"name\": \"DP-1\", \"screen\": 0, \"crtc\": \"0x3e\", \"size\": 256, \"state\": \"exact\", "
          "\"largest_difference\": 0, \"brightness\": [100, 100, 100], \"gamma\": [1.00, 1.00, 1.00], "
-         "\"error\": null},\n"
+         "\"error\": null, \"hdr\": null},\n"
          "  {\"name\": \"caf\\u00e9 \\\"1\\\"\", \"screen\": 1, \"crtc\": \"0x3f\", \"size\": 256, "
          "\"state\": \"not\", \"largest_difference\": 32768, \"brightness\": [50, 50, 50], "
-         "\"gamma\": [1.00, 1.00, 1.00], \"error\": null}],\n"
+         "\"gamma\": [1.00, 1.00, 1.00], \"error\": null, \"hdr\": null}],\n"
          " \"status\": 1, \"unused_crtcs\": {\"count\": 1, \"all_neutral\": false}, \"error\": null}\n",
          1},
         {"Windows", true,
-         {{"\\\\.\\DISPLAY1 (Monitor)", 256, neutral.red(), false, "\\\\.\\DISPLAY1"},
-          {"\\\\.\\DISPLAY2", 0, nullptr, false, "\\\\.\\DISPLAY2"}},
+         {{"\\\\.\\DISPLAY1 (Monitor)", 256, neutral.red(), false, "\\\\.\\DISPLAY1", -1, 0, nullptr,
+           ColourMode::hdr},
+          {"\\\\.\\DISPLAY2", 0, nullptr, false, "\\\\.\\DISPLAY2", -1, 0, nullptr, ColourMode::auto_colour},
+          {"\\\\.\\DISPLAY3", 0, nullptr, false, "\\\\.\\DISPLAY3", -1, 0, nullptr, ColourMode::off}},
          "{\"version\": 1, \"monitors\": [\n"
          "  {\"name\": \"\\\\\\\\.\\\\DISPLAY1\", \"screen\": null, \"crtc\": null, \"size\": 256, "
          "\"state\": \"exact\", \"largest_difference\": 0, \"brightness\": [100, 100, 100], "
-         "\"gamma\": [1.00, 1.00, 1.00], \"error\": null},\n"
+         "\"gamma\": [1.00, 1.00, 1.00], \"error\": null, \"hdr\": \"on\"},\n"
          "  {\"name\": \"\\\\\\\\.\\\\DISPLAY2\", \"screen\": null, \"crtc\": null, \"size\": 0, "
          "\"state\": \"no ramp\", \"largest_difference\": null, \"brightness\": null, \"gamma\": null, "
-         "\"error\": null}],\n"
+         "\"error\": null, \"hdr\": \"auto colour\"},\n"
+         "  {\"name\": \"\\\\\\\\.\\\\DISPLAY3\", \"screen\": null, \"crtc\": null, \"size\": 0, "
+         "\"state\": \"no ramp\", \"largest_difference\": null, \"brightness\": null, \"gamma\": null, "
+         "\"error\": null, \"hdr\": \"off\"}],\n"
          " \"status\": 0, \"unused_crtcs\": null, \"error\": null}\n",
          0},
         {"unreadable", false, {},

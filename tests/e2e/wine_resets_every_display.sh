@@ -15,44 +15,79 @@ export GAMMA_HOOK_LOG="Z:${log//\//\\}"
 d1='\\.\DISPLAY1' d2='\\.\DISPLAY2'
 attempts=10
 
-# How many sets context $1 refuses: all of them ("NAME;") or its first K
-# ("NAME:K;").
-refusals_of() {
+# How many of its sets context $1 is listed for in the hook's list $2:
+# all of them ("NAME;") or its first K ("NAME:K;").
+listed_sets() {
     local entry IFS=';'
-    for entry in $GAMMA_HOOK_REFUSE; do
+    for entry in $2; do
         [ "$entry" = "$1" ] && { echo "$attempts"; return; }
         [ "${entry%:*}" = "$1" ] && { echo "${entry##*:}"; return; }
     done
     echo 0
 }
-# The calls one context makes of a set: its tries, and once every try was
-# refused, the capability that explains the refusal.
+# Whether the identity has reached the X screen in this run: under Wine
+# every context shares one ramp, so a context that loads nothing reads
+# back what another loaded.
+loaded=0
+# The read of what context $1 holds before the run sets any.
+read_for() {
+    case "${GAMMA_HOOK_REFUSE:-}" in
+        *"$1;"*) echo "GetDeviceGammaRamp $1 refused" ;;
+        *) echo "GetDeviceGammaRamp $1 read" ;;
+    esac
+}
+# The calls one context makes of a set: a ramp a step off first where it
+# already held the identity (HELD=1, the run starting at it); then its
+# tries, each set that goes through read back, until one is held; once
+# every try was refused, the capability that explains the refusal. Sets
+# are counted as the hook counts them, the step-off one included.
 sets_for() {
-    local refused i
-    refused=$(refusals_of "$1")
-    for ((i = 0; i < refused && i < attempts; i++)); do
-        echo "SetDeviceGammaRamp $1 refused"
-    done
-    if [ "$refused" -lt "$attempts" ]; then
-        echo "SetDeviceGammaRamp $1 identity"
-    else
-        case "$GAMMA_HOOK_NO_RAMP" in *"$1;"*) echo "GetDeviceCaps $1 no-gamma" ;; *) echo "GetDeviceCaps $1 gamma" ;; esac
+    local refused unkept done=0 i last=refused
+    refused=$(listed_sets "$1" "${GAMMA_HOOK_REFUSE:-}")
+    unkept=$(listed_sets "$1" "${GAMMA_HOOK_UNKEPT:-}")
+    if [ "${HELD:-0}" = 1 ] && [ "$refused" -lt "$attempts" ]; then
+        echo "SetDeviceGammaRamp $1 other"
+        done=1
+        loaded=0
     fi
+    for ((i = done; i < done + attempts; i++)); do
+        if [ "$i" -lt "$refused" ]; then
+            echo "SetDeviceGammaRamp $1 refused"
+            last=refused
+            continue
+        fi
+        echo "SetDeviceGammaRamp $1 identity"
+        echo "GetDeviceGammaRamp $1 read"
+        [ "$i" -lt "$unkept" ] || loaded=1
+        [ "$loaded" = 1 ] && return 0
+        # Where Windows maps the colours itself, what the display holds is
+        # its own business.
+        case "${GAMMA_HOOK_COLOUR:-}" in *"$1=hdr;"* | *"$1=auto;"*) return 0 ;; esac
+        last=unkept
+    done
+    [ "$last" = refused ] || return 0
+    case "$GAMMA_HOOK_NO_RAMP" in *"$1;"*) echo "GetDeviceCaps $1 no-gamma" ;; *) echo "GetDeviceCaps $1 gamma" ;; esac
 }
 calls_for() {  # the calls a reset makes when the displays named are attached
     echo "GetDC screen"
-    # With displays chosen, the screen's context is a display's only where
-    # one display is attached.
-    [ -n "${CHOSEN:-}" ] && [ $# -gt 1 ] || sets_for screen
-    local display
+    local display chosen=()
     for display in "$@"; do
         [ -z "${CHOSEN:-}" ] || [ "$display" = "$CHOSEN" ] || continue
         case "${GAMMA_HOOK_MIRROR:-}" in *"$display;"*) continue ;; esac
         case "${GAMMA_HOOK_NO_DC:-}" in *"$display;"*) echo "CreateDCW failed"; continue ;; esac
         echo "CreateDCW $display"
-        sets_for "$display"
-        echo "DeleteDC $display"
+        chosen+=("$display")
     done
+    # With displays chosen, the screen's context is a display's only where
+    # one display is attached.
+    local use_screen=1
+    [ -n "${CHOSEN:-}" ] && [ $# -gt 1 ] && use_screen=0
+    [ $use_screen = 0 ] || read_for screen
+    for display in "${chosen[@]}"; do read_for "$display"; done
+    loaded=0
+    [ $use_screen = 0 ] || sets_for screen
+    for display in "${chosen[@]}"; do sets_for "$display"; done
+    for display in "${chosen[@]}"; do echo "DeleteDC $display"; done
     echo "ReleaseDC screen"
 }
 
@@ -65,10 +100,16 @@ hooked_calls() {  # the calls the last run made, without the hooking lines
 run_case() {
     local displays=$1 status=$4 error=$5
     export GAMMA_HOOK_REFUSE=$2 GAMMA_HOOK_NO_RAMP=$3
+    if [ "${HELD:-0}" = 1 ]; then
+        wine "$exe" >/dev/null || fail "could not load the identity"
+    else
+        wine "$probe" skew || fail "could not load the skewed ramp"
+    fi
     : > "$log"
-    wine "$probe" skew || fail "could not load the skewed ramp"
     run_captured wine "$launch" "$hooks" "$exe" ${CHOSEN:+--monitor "$CHOSEN_AS"}
     local what="displays [$displays], refusing [$GAMMA_HOOK_REFUSE], no ramp [$GAMMA_HOOK_NO_RAMP]"
+    what+="${GAMMA_HOOK_UNKEPT:+, keeping none of [$GAMMA_HOOK_UNKEPT]}${HELD:+, at the identity already}"
+    what+="${GAMMA_HOOK_COLOUR:+, colours [$GAMMA_HOOK_COLOUR]}"
     what+="${GAMMA_HOOK_NO_DC:+, no context [$GAMMA_HOOK_NO_DC]}${GAMMA_HOOK_MIRROR:+, mirroring [$GAMMA_HOOK_MIRROR]}"
     what+="${GAMMA_HOOK_NO_DISPLAYS:+, none listed}"
     [ "$STATUS" -eq "$status" ] || { cat "$ERR" >&2; fail "$what: status $STATUS, expected $status"; }
@@ -82,8 +123,11 @@ run_case() {
     calls_for $displays > "$WORK/expected-calls"
     hooked_calls > "$WORK/calls"
     diff -u "$WORK/expected-calls" "$WORK/calls" >&2 || fail "$what: the calls differ"
-    # What the refusing hooks let through reached the X server.
-    if grep -q ' identity$' "$WORK/calls"; then
+    # What the refusing hooks let through reached the X server, unless
+    # sets loaded nothing and the reset failed, or Windows was said to map
+    # the colours itself.
+    if grep -q ' identity$' "$WORK/calls" &&
+        { [ -z "${GAMMA_HOOK_UNKEPT:-}" ] || { [ "$status" -eq 0 ] && [ -z "${GAMMA_HOOK_COLOUR:-}" ]; }; }; then
         wine "$probe" check >/dev/null || fail "$what: the ramp is not the identity"
     fi
     echo "ok: $what: status $STATUS"
@@ -143,6 +187,9 @@ screen:3;$d1:9;||0|
 screen;$d1;||1|$d1: $refused
 screen;$d1;|screen;$d1;|1|$none
 CASES
+# Sets that say TRUE and load nothing are read back and tried again.
+GAMMA_HOOK_UNKEPT="screen;$d1;" run_case "$d1" '' '' 1 "$d1 took the gamma ramp but holds another one, after 10 tries"
+GAMMA_HOOK_UNKEPT="screen:9;" run_case "$d1" '' '' 0 ''
 stop_wine_prefix
 
 xrandr --output DUMMY1 --mode 1280x960 --right-of DUMMY0
@@ -161,6 +208,20 @@ screen;$d1;$d2;||1|$d1: $refused (and 1 more display)
 screen;$d1;$d2;|$d1;$d2;|1|$none
 CASES
 
+# Every set says TRUE and loads nothing: ten tries each, then one line. The
+# first loading nothing is tried again; a display loading nothing reads
+# back what the screen's context loaded, the one ramp Wine has.
+GAMMA_HOOK_UNKEPT="screen;$d1;$d2;" run_case "$d1 $d2" '' '' 1 \
+    "$d1 took the gamma ramp but holds another one, after 10 tries (and 1 more display)"
+GAMMA_HOOK_UNKEPT="screen:1;" run_case "$d1 $d2" '' '' 0 ''
+GAMMA_HOOK_UNKEPT="$d2;" run_case "$d1 $d2" '' '' 0 ''
+# Where Windows maps the colours itself, a read-back that disagrees is
+# neither tried again nor a failure.
+GAMMA_HOOK_COLOUR="$d1=hdr;$d2=auto;" GAMMA_HOOK_UNKEPT="screen;$d1;$d2;" run_case "$d1 $d2" '' '' 0 ''
+# Contexts that already hold the identity get a ramp a step off first.
+HELD=1 run_case "$d1 $d2" '' '' 0 ''
+grep -qxF "SetDeviceGammaRamp $d2 other" "$WORK/calls" || fail "no ramp a step off before the identity"
+
 # A check names both displays; under Wine they share one ramp.
 display='\\\\\.\\DISPLAY[12]( \(.*\))?'
 wine "$probe" skew
@@ -176,8 +237,27 @@ GAMMA_HOOK_REFUSE="$d2;" GAMMA_HOOK_NO_RAMP="$d2;" check_case 0 \
 run_captured wine "$exe" --check --json
 expect_status 0
 tr -d '\r' < "$OUT" > "$WORK/json" && mv "$WORK/json" "$OUT"
-expect_json 'd["status"] == 0 and [m["name"] for m in d["monitors"]] == ["\\\\.\\DISPLAY1", "\\\\.\\DISPLAY2"] and all(m["screen"] is None and m["crtc"] is None and m["state"] == "exact" for m in d["monitors"]) and d["unused_crtcs"] is None'
+expect_json 'd["status"] == 0 and [m["name"] for m in d["monitors"]] == ["\\\\.\\DISPLAY1", "\\\\.\\DISPLAY2"] and all(m["screen"] is None and m["crtc"] is None and m["state"] == "exact" and m["hdr"] is None for m in d["monitors"]) and d["unused_crtcs"] is None'
 echo "ok: --check --json under Wine"
+
+# Displays where Windows maps colours itself are named, in the lines and
+# in the document, as either query tells it; the status is the ramps'.
+for query in 9 15; do
+    export GAMMA_HOOK_COLOUR="$d1=hdr;$d2=auto;" GAMMA_HOOK_COLOUR_QUERY=$query
+    maps=': Windows maps colours itself, the ramp is not all you see'
+    GAMMA_HOOK_REFUSE='' GAMMA_HOOK_NO_RAMP='' check_case 0 \
+        "${display//[12]/1}: 256 entries, exact identity; HDR on$maps" \
+        "${display//[12]/2}: 256 entries, exact identity; automatic colour management on$maps"
+    run_captured wine "$launch" "$hooks" "$exe" --check --json
+    expect_status 0
+    tr -d '\r' < "$OUT" > "$WORK/json" && mv "$WORK/json" "$OUT"
+    expect_json '[m["hdr"] for m in d["monitors"]] == ["on", "auto colour"]'
+    GAMMA_HOOK_COLOUR="$d1=off;" run_captured wine "$launch" "$hooks" "$exe" --check --json
+    tr -d '\r' < "$OUT" > "$WORK/json" && mv "$WORK/json" "$OUT"
+    expect_json '[m["hdr"] for m in d["monitors"]] == ["off", "off"]'
+    echo "ok: colours mapped by Windows, told by query $query"
+done
+unset GAMMA_HOOK_COLOUR GAMMA_HOOK_COLOUR_QUERY
 
 # Windows' own spelling of the option checks too, and a mistyped option
 # makes no display call at all.

@@ -10,6 +10,16 @@
 //                      \\.\DISPLAY2; "NAME;" refuses every set and read,
 //                      "NAME:K;" only the first K sets. A refusal sets the
 //                      last error to ERROR_NOT_SUPPORTED
+//   GAMMA_HOOK_UNKEPT  contexts whose sets say TRUE and load nothing, in the
+//                      same form: "NAME;" every set, "NAME:K;" while it has
+//                      had fewer than K (counted with the refused ones)
+//   GAMMA_HOOK_COLOUR  how Windows maps each display's colours, as the
+//                      advanced-colour queries of DisplayConfigGetDeviceInfo
+//                      answer: "\\.\DISPLAY1=hdr;\\.\DISPLAY2=auto;" ("hdr",
+//                      "auto" or "off"); unlisted displays are "off"
+//   GAMMA_HOOK_COLOUR_QUERY  which query answers: 15 (Windows 11 24H2), or
+//                      9 (older Windows, the default); the other fails with
+//                      ERROR_INVALID_PARAMETER, as both do under Wine
 //   GAMMA_HOOK_NO_RAMP contexts whose COLORMGMTCAPS lacks CM_GAMMA_RAMP, in
 //                      the same form ("NAME;"); every other context reports
 //                      it (Wine itself reports it on none)
@@ -34,6 +44,9 @@ struct Named {
 };
 Named created[16];
 char refuse[256];
+char unkept[256];
+char colour[256];
+int colour_query;
 char no_ramp[256];
 char no_dc[256];
 char mirror[256];
@@ -93,16 +106,15 @@ bool listed(const char* list, const char* name)
     return std::strstr(list, wanted) != nullptr;
 }
 
-// Whether the context's next set is refused: always, or while it has had
-// fewer than K.
-bool refuses_set(const char* name)
+// Whether the context is in `list` for its set number `done`: always
+// ("NAME;"), or while it has had fewer than K ("NAME:K;").
+bool listed_for_set(const char* list, const char* name, int done)
 {
-    const int done = sets_of(name)++;
-    if (listed(refuse, name))
+    if (listed(list, name))
         return true;
     char prefix[48];
     wsprintfA(prefix, "%s:", name);
-    const char* at = std::strstr(refuse, prefix);
+    const char* at = std::strstr(list, prefix);
     return at && done < std::atoi(at + lstrlenA(prefix));
 }
 
@@ -181,12 +193,15 @@ BOOL WINAPI hooked_DeleteDC(HDC dc)
 BOOL WINAPI hooked_SetDeviceGammaRamp(HDC dc, LPVOID ramp)
 {
     const char* name = name_of(dc);
-    const bool refused = refuses_set(name);
+    const int done = sets_of(name)++;
+    const bool refused = listed_for_set(refuse, name, done);
     log_line("SetDeviceGammaRamp", name, refused ? "refused" : is_identity(ramp) ? "identity" : "other");
     if (refused) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return FALSE;
     }
+    if (listed_for_set(unkept, name, done))
+        return TRUE;
     return SetDeviceGammaRamp(dc, ramp);
 }
 
@@ -225,6 +240,56 @@ BOOL WINAPI hooked_EnumDisplayDevicesW(LPCWSTR device, DWORD index, DISPLAY_DEVI
     return TRUE;
 }
 
+// The display whose path has the target `header` asks about, found as
+// the exe finds it: by the source's name.
+bool display_of_target(const DISPLAYCONFIG_DEVICE_INFO_HEADER& header, char* display)
+{
+    static DISPLAYCONFIG_PATH_INFO paths[32];
+    static DISPLAYCONFIG_MODE_INFO modes[64];
+    UINT32 path_count = 32, mode_count = 64;
+    if (QueryDisplayConfig(QDC_ONLY_ACTIVE_PATHS, &path_count, paths, &mode_count, modes, nullptr))
+        return false;
+    for (UINT32 i = 0; i < path_count; ++i) {
+        const DISPLAYCONFIG_PATH_TARGET_INFO& target = paths[i].targetInfo;
+        if (target.id != header.id || target.adapterId.LowPart != header.adapterId.LowPart ||
+            target.adapterId.HighPart != header.adapterId.HighPart)
+            continue;
+        DISPLAYCONFIG_SOURCE_DEVICE_NAME source{};
+        source.header = {DISPLAYCONFIG_DEVICE_INFO_GET_SOURCE_NAME, sizeof source, paths[i].sourceInfo.adapterId,
+                         paths[i].sourceInfo.id};
+        if (DisplayConfigGetDeviceInfo(&source.header))
+            return false;
+        lstrcpynA(display, narrow(source.viewGdiDeviceName), 40);
+        return true;
+    }
+    return false;
+}
+
+LONG WINAPI hooked_DisplayConfigGetDeviceInfo(DISPLAYCONFIG_DEVICE_INFO_HEADER* header)
+{
+    const auto type = static_cast<int>(header->type);
+    if (!colour[0] || (type != 9 && type != 15))
+        return DisplayConfigGetDeviceInfo(header);
+    char display[40], wanted[48];
+    if (type != colour_query || !display_of_target(*header, display))
+        return ERROR_INVALID_PARAMETER;
+    wsprintfA(wanted, "%s=", display);
+    const char* at = std::strstr(colour, wanted);
+    const char* mode = at ? at + lstrlenA(wanted) : "off";
+    const bool hdr = !std::strncmp(mode, "hdr;", 4), automatic = !std::strncmp(mode, "auto;", 5);
+    auto* words = reinterpret_cast<UINT32*>(header + 1);
+    if (type == 15) {
+        // Flags, encoding, bits per channel, then the active mode: 0 SDR,
+        // 1 wide colour, 2 HDR.
+        words[0] = hdr || automatic ? 3u : 1u;
+        words[3] = hdr ? 2u : automatic ? 1u : 0u;
+    } else {
+        // Supported, enabled, and wide colour enforced on an SDR screen.
+        words[0] = 1u | (hdr || automatic ? 2u : 0u) | (automatic ? 4u : 0u);
+    }
+    return ERROR_SUCCESS;
+}
+
 struct Hook {
     const char* name;
     void* function;
@@ -239,6 +304,7 @@ const Hook hooks[] = {
     {"GetDeviceGammaRamp", reinterpret_cast<void*>(hooked_GetDeviceGammaRamp)},
     {"GetDeviceCaps", reinterpret_cast<void*>(hooked_GetDeviceCaps)},
     {"EnumDisplayDevicesW", reinterpret_cast<void*>(hooked_EnumDisplayDevicesW)},
+    {"DisplayConfigGetDeviceInfo", reinterpret_cast<void*>(hooked_DisplayConfigGetDeviceInfo)},
 };
 
 // Rewrites the main exe's import address table entries, found by name.
@@ -275,6 +341,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
 {
     if (reason == DLL_PROCESS_ATTACH) {
         GetEnvironmentVariableA("GAMMA_HOOK_REFUSE", refuse, sizeof refuse);
+        GetEnvironmentVariableA("GAMMA_HOOK_UNKEPT", unkept, sizeof unkept);
+        GetEnvironmentVariableA("GAMMA_HOOK_COLOUR", colour, sizeof colour);
+        char query[8] = "9";
+        GetEnvironmentVariableA("GAMMA_HOOK_COLOUR_QUERY", query, sizeof query);
+        colour_query = std::atoi(query);
         GetEnvironmentVariableA("GAMMA_HOOK_NO_RAMP", no_ramp, sizeof no_ramp);
         GetEnvironmentVariableA("GAMMA_HOOK_NO_DC", no_dc, sizeof no_dc);
         GetEnvironmentVariableA("GAMMA_HOOK_MIRROR", mirror, sizeof mirror);

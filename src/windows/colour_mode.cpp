@@ -1,0 +1,65 @@
+#include "colour_mode.h"
+
+namespace {
+
+// Windows 11 24H2's query, which tells HDR from wide colour on an SDR
+// screen; MinGW's headers have only the older one. As Microsoft's wingdi.h
+// declares it.
+constexpr auto get_advanced_color_info_2 = static_cast<DISPLAYCONFIG_DEVICE_INFO_TYPE>(15);
+struct AdvancedColorInfo2 {
+    DISPLAYCONFIG_DEVICE_INFO_HEADER header;
+    UINT32 flags;
+    DISPLAYCONFIG_COLOR_ENCODING color_encoding;
+    UINT32 bits_per_color_channel;
+    UINT32 active_color_mode;  // 0 SDR, 1 wide colour (WCG), 2 HDR
+};
+constexpr UINT32 wcg_mode = 1, hdr_mode = 2;
+
+// Older Windows' bits: advanced colour enabled, and wide colour enforced,
+// which is automatic colour management on an SDR screen.
+constexpr UINT32 advanced_color_enabled = 1u << 1, wide_color_enforced = 1u << 2;
+
+constexpr UINT32 max_paths = 32, max_modes = 64;
+DISPLAYCONFIG_PATH_INFO paths[max_paths];
+DISPLAYCONFIG_MODE_INFO modes[max_modes];
+
+template <typename Packet>
+bool ask(Packet& packet, DISPLAYCONFIG_DEVICE_INFO_TYPE type, const LUID& adapter, UINT32 id)
+{
+    packet.header = {type, sizeof packet, adapter, id};
+    return DisplayConfigGetDeviceInfo(&packet.header) == ERROR_SUCCESS;
+}
+
+ColourMode colour_mode_of_target(const DISPLAYCONFIG_PATH_TARGET_INFO& target)
+{
+    AdvancedColorInfo2 info2{};
+    if (ask(info2, get_advanced_color_info_2, target.adapterId, target.id))
+        return info2.active_color_mode == hdr_mode   ? ColourMode::hdr
+               : info2.active_color_mode == wcg_mode ? ColourMode::auto_colour
+                                                     : ColourMode::off;
+    DISPLAYCONFIG_GET_ADVANCED_COLOR_INFO info{};
+    if (!ask(info, DISPLAYCONFIG_DEVICE_INFO_GET_ADVANCED_COLOR_INFO, target.adapterId, target.id))
+        return ColourMode::unknown;
+    if (!(info.value & advanced_color_enabled))
+        return ColourMode::off;
+    return info.value & wide_color_enforced ? ColourMode::auto_colour : ColourMode::hdr;
+}
+
+}  // namespace
+
+ColourMode colour_mode_of(const WCHAR* device)
+{
+    UINT32 path_count = max_paths, mode_count = max_modes;
+    if (QueryDisplayConfig(QDC_ONLY_ACTIVE_PATHS, &path_count, paths, &mode_count, modes, nullptr) !=
+        ERROR_SUCCESS)
+        return ColourMode::unknown;
+    // A display's paths are found by their source's name.
+    for (UINT32 i = 0; i < path_count && i < max_paths; ++i) {
+        DISPLAYCONFIG_SOURCE_DEVICE_NAME source{};
+        if (ask(source, DISPLAYCONFIG_DEVICE_INFO_GET_SOURCE_NAME, paths[i].sourceInfo.adapterId,
+                paths[i].sourceInfo.id) &&
+            !lstrcmpiW(source.viewGdiDeviceName, device))
+            return colour_mode_of_target(paths[i].targetInfo);
+    }
+    return ColourMode::unknown;
+}
