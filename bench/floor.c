@@ -1,16 +1,57 @@
 /* The least any RandR tool must do: connect to the X server, read its
  * setup, make one RandR request and wait for its reply, disconnect.
  * With an argument N it then makes N more round trips, one after another,
- * so that the cost of one round trip can be measured in the same run. */
+ * so that the cost of one round trip can be measured in the same run.
+ * With "sets" it also lists the first screen's CRTCs, asks their gamma
+ * sizes and sends each its ramp as held, with one request behind that
+ * confirms them; "sets-read" sends a read of each ramp behind its set in
+ * place of that request: the two differ by what reading back costs. */
 
 #include <stdlib.h>
+#include <string.h>
 
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
+/* Sends every CRTC of the first screen its own ramp back; with `read`, each
+ * followed by a read of it, waited for in place of a sync. */
+static int set_every_crtc(xcb_connection_t* connection, int read)
+{
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    xcb_randr_get_screen_resources_current_reply_t* resources = xcb_randr_get_screen_resources_current_reply(
+        connection, xcb_randr_get_screen_resources_current(connection, screen->root), NULL);
+    if (!resources)
+        return 1;
+    const int count = xcb_randr_get_screen_resources_current_crtcs_length(resources);
+    const xcb_randr_crtc_t* crtcs = xcb_randr_get_screen_resources_current_crtcs(resources);
+    xcb_randr_get_crtc_gamma_cookie_t* cookies = calloc((size_t)count + 1, sizeof *cookies);
+    for (int i = 0; i < count; ++i)
+        cookies[i] = xcb_randr_get_crtc_gamma(connection, crtcs[i]);
+    xcb_randr_get_crtc_gamma_cookie_t last_read = {0};
+    for (int i = 0; i < count; ++i) {
+        xcb_randr_get_crtc_gamma_reply_t* ramp = xcb_randr_get_crtc_gamma_reply(connection, cookies[i], NULL);
+        if (!ramp)
+            continue;
+        const uint16_t* red = xcb_randr_get_crtc_gamma_red(ramp);
+        xcb_randr_set_crtc_gamma(connection, crtcs[i], ramp->size, red, red + ramp->size, red + 2 * ramp->size);
+        if (read)
+            last_read = xcb_randr_get_crtc_gamma(connection, crtcs[i]);
+        free(ramp);
+    }
+    /* Waiting for the last answer waits for all before it. */
+    if (read)
+        free(xcb_randr_get_crtc_gamma_reply(connection, last_read, NULL));
+    else
+        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), NULL));
+    free(cookies);
+    free(resources);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
-    const int round_trips = argc > 1 ? atoi(argv[1]) : 0;
+    const char* mode = argc > 1 ? argv[1] : "";
+    const int round_trips = atoi(mode);
     xcb_connection_t* connection = xcb_connect(NULL, NULL);
     if (xcb_connection_has_error(connection) || !xcb_get_setup(connection))
         return 1;
@@ -21,6 +62,9 @@ int main(int argc, char** argv)
     free(version);
     for (int i = 0; i < round_trips; ++i)
         free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), NULL));
+    int status = 0;
+    if (!strcmp(mode, "sets") || !strcmp(mode, "sets-read"))
+        status = set_every_crtc(connection, !strcmp(mode, "sets-read"));
     xcb_disconnect(connection);
-    return 0;
+    return status;
 }

@@ -29,7 +29,8 @@ ROUNDS=10
 
 # median_times FILE RUNS WARMUP COMMAND...: the commands timed by hyperfine
 # in ROUNDS rounds, one command after another in each, so that a slow
-# stretch of the machine hits all of them; leaves each command's median of
+# stretch of the machine hits all of them, each run after PREPARE (a
+# command, when set); leaves each command's median of
 # its round medians, in seconds, one a line, in FILE.
 median_times() {
     local file=$1 runs=$2 warmup=$3 column
@@ -38,7 +39,7 @@ median_times() {
     for _ in $(seq "$ROUNDS"); do
         # Its warnings about outliers are kept out of the table; medians
         # are what is compared.
-        taskset -c "$BENCH_CORE" hyperfine -N --style none --warmup "$warmup" \
+        taskset -c "$BENCH_CORE" hyperfine -N --style none --warmup "$warmup" ${PREPARE:+--prepare "$PREPARE"} \
             --runs $(( (runs + ROUNDS - 1) / ROUNDS )) --export-csv "$WORK/times.csv" "$@" \
             >/dev/null 2>"$WORK/hyperfine.err" || { cat "$WORK/hyperfine.err" >&2; exit 1; }
         tail -n +2 "$WORK/times.csv" | cut -d, -f4 | paste -sd' ' >> "$WORK/rounds"
@@ -69,10 +70,13 @@ DISPLAY=$dummy_display median_times "$WORK/dummy" "$RUNS" 20 \
     "xrandr --output DUMMY0 --gamma 1:1:1 --output DUMMY1 --gamma 1:1:1" \
     "$native/bench/floor" \
     "$native/bench/floor 100" \
-    "$native/gamma-reset --check"
+    "$native/gamma-reset --check" \
+    "$native/bench/floor sets" \
+    "$native/bench/floor sets-read"
 ours_d=$(nth "$WORK/dummy" 1) xrandr_t=$(nth "$WORK/dummy" 2)
 floor_d=$(nth "$WORK/dummy" 3) floor_100=$(nth "$WORK/dummy" 4)
 check_d=$(nth "$WORK/dummy" 5)
+floor_sets=$(nth "$WORK/dummy" 6) floor_sets_read=$(nth "$WORK/dummy" 7)
 
 # 2. The same on Xvfb's single CRTC, for the cost of the other 15.
 DISPLAY=$xvfb_display median_times "$WORK/xvfb" "$RUNS" 20 "$native/gamma-reset" "$native/bench/floor"
@@ -91,6 +95,12 @@ export DISPLAY=$dummy_display
 start_wine_prefix
 median_times "$WORK/wine.times" "$WINE_RUNS" 3 "wine $windows/gamma-reset.exe" "wine $windows/bench/floor-windows.exe"
 wine_ours=$(nth "$WORK/wine.times" 1) wine_floor=$(nth "$WORK/wine.times" 2)
+# After the first run every display holds the identity, so each run above
+# sends the ramp a step off first; here each starts from another ramp and
+# sends none.
+PREPARE="wine $windows/tests/gamma-probe.exe skew" median_times "$WORK/wine-skewed.times" "$WINE_RUNS" 3 \
+    "wine $windows/gamma-reset.exe"
+wine_unnudged=$(nth "$WORK/wine-skewed.times" 1)
 exe_size=$(stat -c %s "$windows/gamma-reset.exe")
 
 # 5. Peak resident memory.
@@ -114,12 +124,15 @@ goal() {
     fi
 }
 goal g1 "ours/xrandr <= 0.4" "$vs_xrandr <= 0.4"
-goal g2 "ours/floor <= 1.2" "$vs_floor <= 1.2"
-goal g3 "per CRTC < 0.5 round trip" "$crtc_in_rt < 0.5"
+# The reset reads back every ramp it sends, which costs about what sending
+# does.
+goal g2 "ours/floor <= 1.3" "$vs_floor <= 1.3"
+goal g3 "per CRTC < 0.75 round trip" "$crtc_in_rt < 0.75"
 goal g4 "ramp <= 1000 instructions" "$ramp_instructions <= 1000"
 goal g5 "Wine ours/floor <= 1.1" "$vs_wine <= 1.1"
-# One round trip fewer than a reset; it reads the 16 ramps where a reset
-# sends them, and asks the 16 outputs' names, which a reset does not.
+# One round trip fewer than a reset; it reads the 16 ramps, which a reset
+# sends and reads back, and asks the 16 outputs' names, which a reset does
+# not.
 goal g6 "check/reset <= 1.15" "$check_vs_reset <= 1.15"
 
 cat <<TABLE
@@ -131,18 +144,21 @@ gamma-reset benchmark, $(nproc) cores; $RUNS runs of each native command and $WI
 | xrandr --gamma 1:1:1 on both monitors | $(ms "$xrandr_t") ms | | |
 | floor (connect, setup, one RandR request) | $(ms "$floor_d") ms | | |
 | ours / xrandr | $vs_xrandr | <= 0.4 | $g1 |
-| ours / floor | $vs_floor | <= 1.2 | $g2 |
+| ours / floor | $vs_floor | <= 1.3 | $g2 |
+| reading back 16 ramps behind their sets (floor sets-read - floor sets) | $(calc "($floor_sets_read - $floor_sets) * 1000000" 1) us | | |
 | gamma-reset, Xvfb (1 CRTC) | $(ms "$ours_x") ms | | |
 | floor, Xvfb | $(ms "$floor_x") ms | | |
 | one X round trip (floor with 100 more, per trip) | $(calc "$round_trip * 1000000" 1) us | | |
 | extra cost per CRTC | $(calc "$per_crtc * 1000000" 1) us | | |
-| per CRTC in round trips | $crtc_in_rt | < 0.5 | $g3 |
+| per CRTC in round trips | $crtc_in_rt | < 0.75 | $g3 |
 | gamma-reset --check, dummy Xorg (16 CRTCs) | $(ms "$check_d") ms | | |
 | check / reset | $check_vs_reset | <= 1.15 | $g6 |
 | build_linear_ramp, instructions (callgrind) | $ramp_instructions | <= 1000 | $g4 |
 | gamma-reset.exe under Wine, dummy Xorg | $(ms "$wine_ours") ms | | |
 | floor exe (GetDC, ReleaseDC) under Wine | $(ms "$wine_floor") ms | | |
 | Wine: ours / floor | $vs_wine | <= 1.1 | $g5 |
+| gamma-reset.exe under Wine, starting from another ramp (no step-off ramp sent) | $(ms "$wine_unnudged") ms | | |
+| the step-off ramp, under Wine (the first row less this one; one call in a run of tens of ms) | $(calc "($wine_ours - $wine_unnudged) * 1000" 3) ms | | |
 | gamma-reset.exe size | $exe_size bytes | | |
 | peak resident size, gamma-reset / floor | $rss_ours / $rss_floor KiB | | |
 
