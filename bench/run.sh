@@ -29,8 +29,7 @@ ROUNDS=10
 
 # median_times FILE RUNS WARMUP COMMAND...: the commands timed by hyperfine
 # in ROUNDS rounds, one command after another in each, so that a slow
-# stretch of the machine hits all of them, each run after PREPARE (a
-# command, when set); leaves each command's median of
+# stretch of the machine hits all of them; leaves each command's median of
 # its round medians, in seconds, one a line, in FILE.
 median_times() {
     local file=$1 runs=$2 warmup=$3 column
@@ -39,7 +38,7 @@ median_times() {
     for _ in $(seq "$ROUNDS"); do
         # Its warnings about outliers are kept out of the table; medians
         # are what is compared.
-        taskset -c "$BENCH_CORE" hyperfine -N --style none --warmup "$warmup" ${PREPARE:+--prepare "$PREPARE"} \
+        taskset -c "$BENCH_CORE" hyperfine -N --style none --warmup "$warmup" \
             --runs $(( (runs + ROUNDS - 1) / ROUNDS )) --export-csv "$WORK/times.csv" "$@" \
             >/dev/null 2>"$WORK/hyperfine.err" || { cat "$WORK/hyperfine.err" >&2; exit 1; }
         tail -n +2 "$WORK/times.csv" | cut -d, -f4 | paste -sd' ' >> "$WORK/rounds"
@@ -71,8 +70,8 @@ DISPLAY=$dummy_display median_times "$WORK/dummy" "$RUNS" 20 \
     "$native/bench/floor" \
     "$native/bench/floor 100" \
     "$native/gamma-reset --check" \
-    "$native/bench/floor sets" \
-    "$native/bench/floor sets-read"
+    "$native/bench/floor sets 100" \
+    "$native/bench/floor sets-read 100"
 ours_d=$(nth "$WORK/dummy" 1) xrandr_t=$(nth "$WORK/dummy" 2)
 floor_d=$(nth "$WORK/dummy" 3) floor_100=$(nth "$WORK/dummy" 4)
 check_d=$(nth "$WORK/dummy" 5)
@@ -96,11 +95,10 @@ start_wine_prefix
 median_times "$WORK/wine.times" "$WINE_RUNS" 3 "wine $windows/gamma-reset.exe" "wine $windows/bench/floor-windows.exe"
 wine_ours=$(nth "$WORK/wine.times" 1) wine_floor=$(nth "$WORK/wine.times" 2)
 # After the first run every display holds the identity, so each run above
-# sends the ramp a step off first; here each starts from another ramp and
-# sends none.
-PREPARE="wine $windows/tests/gamma-probe.exe skew" median_times "$WORK/wine-skewed.times" "$WINE_RUNS" 3 \
-    "wine $windows/gamma-reset.exe"
-wine_unnudged=$(nth "$WORK/wine-skewed.times" 1)
+# sends the ramp a step off first: one set more for each of its three
+# contexts (the screen's and the two displays'), far less than the noise
+# of whole runs, so it is timed as sets, in one process.
+set_cost=$(wine "$windows/tests/gamma-probe.exe" set-cost | tr -d '\r')
 exe_size=$(stat -c %s "$windows/gamma-reset.exe")
 
 # 5. Peak resident memory.
@@ -145,7 +143,7 @@ gamma-reset benchmark, $(nproc) cores; $RUNS runs of each native command and $WI
 | floor (connect, setup, one RandR request) | $(ms "$floor_d") ms | | |
 | ours / xrandr | $vs_xrandr | <= 0.4 | $g1 |
 | ours / floor | $vs_floor | <= 1.3 | $g2 |
-| reading back 16 ramps behind their sets (floor sets-read - floor sets) | $(calc "($floor_sets_read - $floor_sets) * 1000000" 1) us | | |
+| reading back 16 ramps behind their sets (floor sets-read - floor sets, per set of 16) | $(calc "($floor_sets_read - $floor_sets) / 100 * 1000000" 1) us | | |
 | gamma-reset, Xvfb (1 CRTC) | $(ms "$ours_x") ms | | |
 | floor, Xvfb | $(ms "$floor_x") ms | | |
 | one X round trip (floor with 100 more, per trip) | $(calc "$round_trip * 1000000" 1) us | | |
@@ -157,8 +155,7 @@ gamma-reset benchmark, $(nproc) cores; $RUNS runs of each native command and $WI
 | gamma-reset.exe under Wine, dummy Xorg | $(ms "$wine_ours") ms | | |
 | floor exe (GetDC, ReleaseDC) under Wine | $(ms "$wine_floor") ms | | |
 | Wine: ours / floor | $vs_wine | <= 1.1 | $g5 |
-| gamma-reset.exe under Wine, starting from another ramp (no step-off ramp sent) | $(ms "$wine_unnudged") ms | | |
-| the step-off ramp, under Wine (the first row less this one; one call in a run of tens of ms) | $(calc "($wine_ours - $wine_unnudged) * 1000" 3) ms | | |
+| the step-off ramp under Wine: one SetDeviceGammaRamp (median of 1000) x 3 contexts | $(calc "$set_cost * 3" 1) us | | |
 | gamma-reset.exe size | $exe_size bytes | | |
 | peak resident size, gamma-reset / floor | $rss_ours / $rss_floor KiB | | |
 

@@ -5,9 +5,13 @@
 //   gamma-probe check   exit 0 only if the ramp reads back as the identity
 //   gamma-probe show    a few entries per channel
 //   gamma-probe displays  each display device, and whether it is attached
+//   gamma-probe set-cost  the microseconds one SetDeviceGammaRamp of the
+//                       ramp held takes, the median of 1000 (for the
+//                       benchmark)
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -72,8 +76,21 @@ int main(int argc, char** argv)
                                 ramp[c][0], ramp[c][64], ramp[c][128], ramp[c][192], ramp[c][255]);
             status = mismatch < 0 ? 0 : 1;
         }
+    } else if (!std::strcmp(command, "set-cost") && read_ramp(dc)) {
+        constexpr int calls = 1000;
+        static double took[calls];
+        LARGE_INTEGER frequency, before, after;
+        QueryPerformanceFrequency(&frequency);
+        for (double& time : took) {
+            QueryPerformanceCounter(&before);
+            SetDeviceGammaRamp(dc, ramp);
+            QueryPerformanceCounter(&after);
+            time = 1e6 * double(after.QuadPart - before.QuadPart) / double(frequency.QuadPart);
+        }
+        std::nth_element(took, took + calls / 2, took + calls);
+        std::printf("%.1f\n", took[calls / 2]);
     } else {
-        std::fprintf(stderr, "gamma-probe: usage: gamma-probe skew|check|show|displays\n");
+        std::fprintf(stderr, "gamma-probe: usage: gamma-probe skew|check|show|displays|set-cost\n");
         status = 2;
     }
     ReleaseDC(nullptr, dc);
