@@ -150,3 +150,27 @@ TEST(RampCheck, AppendsWithinItsRoom)
 }
 
 }  // namespace
+
+// A ramp read back holds the one sent when every entry is within one 8-bit
+// step (257) of it, either way, in any channel, the last entry included.
+TEST(RampCheck, AReadBackHoldsWhatWasSentWithinOneStep)
+{
+    const auto sent = identity_of(1024);
+    const struct {
+        const char* name;
+        std::size_t entry;
+        int change;
+        bool held;
+    } cases[] = {
+        {"unchanged", 0, 0, true},
+        {"257 above", 5, 257, true},
+        {"257 below, blue's last", 3 * 1024 - 1, -257, true},
+        {"258 above", 2 * 1024 + 7, 258, false},
+        {"258 below, red's last", 1023, -258, false},
+    };
+    for (const auto& c : cases) {
+        auto read = sent;
+        read[c.entry] = static_cast<std::uint16_t>(read[c.entry] + c.change);
+        EXPECT_EQ(holds_ramp(read.data(), sent.data(), read.size()), c.held) << c.name;
+    }
+}
