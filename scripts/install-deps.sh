@@ -2,7 +2,8 @@
 # Installs the Debian packages that a task needs, when any is missing.
 #   install-deps.sh program    build and run the Linux program (and its demo)
 #   install-deps.sh native     also run the native preset's tests: the test
-#                              X servers, Wayland, valgrind, the packaging tools
+#                              X servers, Wayland, valgrind, the packaging
+#                              tools, Little CMS (the profiles' oracle)
 #   install-deps.sh sanitize   the same for the sanitize preset
 #   install-deps.sh windows    the Windows cross build and its tests: Wine,
 #                              its 32-bit libraries, the test X servers,
@@ -13,8 +14,8 @@ set -euo pipefail
 program=(cmake make g++ pkg-config googletest libxcb1-dev libxcb-randr0-dev xvfb)
 x_servers=(xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xauth)
 native=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3 valgrind
-        dpkg-dev file lintian man-db)
-sanitize=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3)
+        dpkg-dev file lintian man-db liblcms2-dev)
+sanitize=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3 liblcms2-dev)
 windows=(cmake make googletest g++-mingw-w64-i686 wine wine32:i386 libxxf86vm1:i386 libxrandr2:i386
          "${x_servers[@]}" python3 python3-pefile locales)
 bench=(hyperfine time)

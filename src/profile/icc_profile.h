@@ -1,0 +1,41 @@
+#pragma once
+
+// What the program reads of an ICC profile: the calibration curve that
+// loaders put into the video card's gamma table (the 'vcgt' tag), and the
+// profile's own description. A profile comes from outside the program (a
+// file, an X property), so every count and offset is checked against the
+// bytes there are before it is used.
+
+#include <cstddef>
+#include <cstdint>
+
+enum class CalibrationKind {
+    none,     // no 'vcgt' tag: the identity
+    table,    // three channels of entries, interpolated
+    formula,  // per channel: minimum + (maximum - minimum) * x^gamma
+    damaged,  // cut short, a tag past its end, a table longer than its tag, an unknown type
+};
+
+struct Calibration {
+    CalibrationKind kind = CalibrationKind::none;
+    // A table: `entries` per channel of `entry_bytes` (1 or 2) each,
+    // big-endian, the three channels back to back, inside the profile.
+    const unsigned char* table = nullptr;
+    unsigned entries = 0;
+    unsigned entry_bytes = 0;
+    // A formula, per channel.
+    double gamma[3] = {};
+    double minimum[3] = {};
+    double maximum[3] = {};
+};
+
+struct ProfileFacts {
+    Calibration calibration;
+    // The profile's description ('desc', or the first record of 'mluc'),
+    // as UTF-8; empty where it has none that can be read.
+    char name[128] = "";
+};
+
+// Reads what the program needs of the `length` bytes of a profile, which
+// must stay valid while the calibration is used.
+ProfileFacts read_profile(const unsigned char* bytes, std::size_t length);
