@@ -38,6 +38,7 @@ int main(int argc, char** argv)
         return 0;
     case Request::check: {
         choose_monitors(command_line.monitors, command_line.monitor_count);
+        ask_for_profiles(true);
         const int status = run_gamma_check(stdout, stderr, command_line.json);
         return ended(status, true);
     }
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
         break;
     }
     choose_monitors(command_line.monitors, command_line.monitor_count);
-    const int status = run_gamma_reset(stdout, stderr);
+    ask_for_profiles(command_line.calibration);
+    const int status = run_gamma_reset(stdout, stderr, command_line.calibration);
     return ended(status, status != 0);
 }

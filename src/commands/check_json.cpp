@@ -46,6 +46,8 @@ const char* state_name(const JsonMonitor& entry)
         return "unreadable";
     if (!entry.verdict)
         return "no ramp";
+    if (entry.holds_calibration)
+        return "calibration";
     switch (entry.verdict->state) {
     case RampState::identity: return "exact";
     case RampState::near_identity: return "near";
@@ -157,6 +159,19 @@ void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first)
                                    : monitor.colour == ColourMode::auto_colour ? "auto colour"
                                    : monitor.colour == ColourMode::off         ? "off"
                                                                                : nullptr);
+    // The monitor's profile, where it has one: its name and whether its
+    // calibration is loaded.
+    std::fputs(", \"profile\": ", out);
+    const MonitorCalibration* calibration = entry.calibration;
+    if (calibration && calibration->has_profile) {
+        std::fputs("{\"name\": ", out);
+        write_json_string_or_null(out, calibration->name[0] ? calibration->name : nullptr);
+        std::fputs(", \"calibration\": \"", out);
+        std::fputs(entry.calibration_state, out);
+        std::fputs("\"}", out);
+    } else {
+        std::fputs("null", out);
+    }
     std::fputs("}", out);
 }
 

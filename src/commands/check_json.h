@@ -8,14 +8,18 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "calibration.h"
 #include "display.h"
 #include "ramp_check.h"
 
 // One monitor as the document gives it. `verdict` is null for a monitor
-// without a ramp.
+// without a ramp; `calibration` null where no profile was asked.
 struct JsonMonitor {
     const MonitorRamp* monitor;
     const RampVerdict* verdict;
+    const MonitorCalibration* calibration = nullptr;
+    bool holds_calibration = false;  // its ramp is its profile's calibration, not near the identity
+    const char* calibration_state = nullptr;  // "loaded", "not loaded", "none", "damaged"
 };
 
 // Writes text as a JSON string, quotes included; the second writes null

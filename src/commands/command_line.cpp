@@ -55,6 +55,10 @@ bool asks_for_json(const char* argument)
 {
     return any_of(argument, {"--json", "/json"});
 }
+bool asks_for_calibration(const char* argument)
+{
+    return any_of(argument, {"--calibration", "/calibration"});
+}
 const char* const monitor_options[] = {"--monitor", "/monitor"};
 bool looks_like_option(const char* argument)
 {
@@ -76,6 +80,10 @@ bool asks_for_check(const char* argument)
 bool asks_for_json(const char* argument)
 {
     return any_of(argument, {"--json"});
+}
+bool asks_for_calibration(const char* argument)
+{
+    return any_of(argument, {"--calibration"});
 }
 const char* const monitor_options[] = {"--monitor"};
 bool looks_like_option(const char* argument)
@@ -111,6 +119,7 @@ CommandLine read_command_line(int argc, const char* const* argv)
     CommandLine line{Request::reset};
     Request& asked = line.request;
     const char* json = nullptr;
+    const char* calibration = nullptr;
     for (int i = 1; i < argc && argv[i]; ++i) {
         const char* argument = argv[i];
         bool took_next;
@@ -132,12 +141,17 @@ CommandLine read_command_line(int argc, const char* const* argv)
                 asked = Request::check;
         } else if (asks_for_json(argument)) {
             json = argument;
+        } else if (asks_for_calibration(argument)) {
+            calibration = argument;
         } else if (looks_like_option(argument)) {
             return {Request::refused, argument, Refusal::unknown_option};
         }
     }
     if (json && asked == Request::reset)
         return {Request::refused, json, Refusal::json_without_check};
+    if (calibration && asked == Request::check)
+        return {Request::refused, calibration, Refusal::calibration_with_check};
+    line.calibration = calibration != nullptr;
     line.json = json != nullptr;
     return line;
 }
@@ -154,6 +168,7 @@ void describe_refusal(const CommandLine& command_line, char* out, std::size_t ro
     append_text(out, room, why == Refusal::json_without_check ? "\" goes with --check"
                            : why == Refusal::name_missing     ? "\" needs a monitor's name"
                            : why == Refusal::too_many_names   ? "\" chooses more than 16 monitors"
+                           : why == Refusal::calibration_with_check ? "\" does not go with --check"
                                                               : "\"");
     append_text(out, room, " (gamma-reset --help lists the options)\n");
 }

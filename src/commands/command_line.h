@@ -12,11 +12,12 @@
 // are ignored, as callers have always been able to pass them. --json goes
 // with --check, and is refused without it. --monitor NAME (or
 // --monitor=NAME), repeated as needed, chooses monitors for a reset or a
-// check.
+// check. --calibration makes a reset load each monitor's calibration, and
+// is refused with --check.
 enum class Request { reset, check, help, version, refused };
 
 // Why an argument was refused.
-enum class Refusal { unknown_option, json_without_check, name_missing, too_many_names };
+enum class Refusal { unknown_option, json_without_check, name_missing, too_many_names, calibration_with_check };
 
 constexpr int max_chosen_monitors = 16;
 
@@ -25,6 +26,7 @@ struct CommandLine {
     const char* refused_argument = nullptr;  // for Request::refused
     Refusal refusal = Refusal::unknown_option;
     bool json = false;                       // the check's document, not its lines
+    bool calibration = false;                // the reset loads the monitors' calibrations
     const char* monitors[max_chosen_monitors] = {};
     int monitor_count = 0;
 };

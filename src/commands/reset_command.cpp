@@ -1,5 +1,6 @@
 #include "reset_command.h"
 
+#include "calibration.h"
 #include "display.h"
 #include "gamma_ramp.h"
 #include "text_output.h"
@@ -11,7 +12,7 @@ constexpr int failure_status = 1;
 
 }  // namespace
 
-int run_gamma_reset(std::FILE* out, std::FILE* err)
+int run_gamma_reset(std::FILE* out, std::FILE* err, bool calibration)
 {
     // Output errors are ignored on purpose: a closed or full standard output
     // must not keep the screen from being reset, nor change the status.
@@ -30,7 +31,9 @@ int run_gamma_reset(std::FILE* out, std::FILE* err)
     std::fflush(out);
     // Asked even without a screen: the platform may still reach monitors,
     // and otherwise keeps the reason the screen could not be opened.
-    const bool loaded = load_ramp_on_every_monitor(screen, ramp);
+    // To the calibration, each monitor's ramp is made from its profile.
+    const bool loaded = calibration ? load_calibration_on_every_monitor(screen, calibrated_ramp, nullptr)
+                                    : load_ramp_on_every_monitor(screen, ramp);
     if (!loaded) {
         // Written piece by piece: printf would bring a formatter of its own
         // into the Windows exe and triple its size.

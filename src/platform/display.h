@@ -32,6 +32,36 @@ bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp);
 // ten tries, with no wait between them.
 constexpr int load_attempts = 10;
 
+// A monitor's ICC profile as the system holds it, where it was asked for:
+// its bytes (null where the monitor has none), the name the system gives
+// it (a file's, on Windows; else null) and where it comes from, in words
+// ("the root window's _ICC_PROFILE_1", the file's path), all valid as long
+// as the bytes.
+struct MonitorProfile {
+    const unsigned char* bytes;
+    std::size_t length;
+    const char* name;
+    const char* origin;
+    // A CRTC that drives outputs whose profiles differ: the first output's.
+    bool outputs_differ;
+};
+
+// Whether the next reads and loads also ask for each monitor's profile (a
+// check, or a reset to the calibration); a plain reset reads none.
+void ask_for_profiles(bool asked);
+
+// The ramp a monitor with `profile` is to hold: `channels`, three channels
+// of `size` entries back to back, filled in; false when the profile is
+// damaged, and the monitor is then left as it is.
+using RampForProfile = bool (*)(const MonitorProfile& profile, std::uint16_t* channels, std::size_t size,
+                                void* context);
+
+// Loads into every monitor the ramp that `ramp_for` gives for its profile,
+// and reads it back, as load_ramp_on_every_monitor does the identity; a
+// monitor whose profile is damaged fails the load, named with its
+// profile's origin, once the others are loaded.
+bool load_calibration_on_every_monitor(Screen* screen, RampForProfile ramp_for, void* context);
+
 // How the system shows colours on a monitor, where it can be told: with
 // HDR, or automatic colour management on an SDR screen, Windows maps
 // colours itself and the ramp is not all a person sees.
@@ -53,6 +83,7 @@ struct MonitorRamp {
     // `channels` is null.
     const char* error = nullptr;
     ColourMode colour = ColourMode::unknown;
+    MonitorProfile profile = {};
 };
 using MonitorReport = void (*)(const MonitorRamp& monitor, void* context);
 

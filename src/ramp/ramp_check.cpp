@@ -155,7 +155,7 @@ RampVerdict judge_ramp(const std::uint16_t* channels, const std::uint16_t* ident
     return verdict;
 }
 
-void describe_verdict(const RampVerdict& verdict, char* out, std::size_t room)
+void describe_verdict(const RampVerdict& verdict, char* out, std::size_t room, const char* reference)
 {
     if (room == 0)
         return;
@@ -172,7 +172,9 @@ void describe_verdict(const RampVerdict& verdict, char* out, std::size_t room)
     case RampState::other:
         break;
     }
-    append_text(out, room, "not the identity: ");
+    append_text(out, room, "not ");
+    append_text(out, room, reference);
+    append_text(out, room, ": ");
     append_text(out, room, shape_words(verdict.shape));
     append_text(out, room, ", off by up to ");
     append_number(out, room, verdict.largest_difference);

@@ -40,5 +40,7 @@ RampVerdict judge_ramp(const std::uint16_t* channels, const std::uint16_t* ident
 // The verdict in words ("exact identity", "near the identity (off by at
 // most 255)", "not the identity: a gamma curve, off by up to 9766 at input
 // 25%, top red 100% green 100% blue 100%, xrandr gamma 0.80:0.80:0.80"),
-// in `out` of `room` bytes, always ended.
-void describe_verdict(const RampVerdict& verdict, char* out, std::size_t room);
+// in `out` of `room` bytes, always ended. A ramp judged against another
+// reference than the identity names it for "not ...".
+void describe_verdict(const RampVerdict& verdict, char* out, std::size_t room,
+                      const char* reference = "the identity");

@@ -30,6 +30,7 @@ struct Crtcs {
     Owned<xcb_timestamp_t> output_times;
     Owned<int> output_screens;  // the X screen number of each
     Owned<bool> first_of_screen;
+    Owned<int> output_crtcs;  // the CRTC each output drives, as an index, or -1; once names were asked
 };
 
 // CRTC i as a person knows it: "DP-1 (CRTC 0x3f)", or "CRTC 0x45" when no

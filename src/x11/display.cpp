@@ -15,6 +15,7 @@
 #include "display.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "connection.h"
@@ -22,6 +23,7 @@
 #include "deadline.h"
 #include "failure.h"
 #include "gamma_ramp.h"
+#include "profiles.h"
 #include "ramps.h"
 #include "randr.h"
 #include "shown_text.h"
@@ -39,6 +41,11 @@ Screen the_screen;
 const char* const* chosen_names = nullptr;
 int chosen_count = 0;
 bool unknown_name = false;
+
+// Whether the monitors' profiles are asked for, and the atoms they are
+// asked by.
+bool profiles_asked = false;
+ProfileAtoms profile_atoms;
 
 // Whether `chosen` is one of the outputs a CRTC drives ("DP-1", or one of
 // "HDMI-1+DP-2").
@@ -100,16 +107,19 @@ bool keep_chosen(Crtcs& crtcs)
 }
 
 // The CRTCs of the screens with their gamma sizes, and their names too
-// for a check or a choice; then every CRTC's ramp is asked in the same
-// round trip. With monitors chosen, a screen none of whose monitors was
-// chosen need have no ramp.
-bool find_crtcs(const XDisplay& display, Crtcs& crtcs, ReadRamps* ramps)
+// for a check, a choice or the profiles; then every CRTC's ramp and every
+// profile are asked in the same round trip. With monitors chosen, a screen
+// none of whose monitors was chosen need have no ramp.
+bool find_crtcs(const XDisplay& display, Crtcs& crtcs, ReadRamps* ramps, Profiles* profiles)
 {
     xcb_connection_t* connection = display.connection;
     unknown_name = false;
     if (!list_crtcs(connection, display, crtcs, ramps != nullptr) || (ramps && !ask_ramps(connection, crtcs, *ramps)) ||
-        !read_gamma_sizes_and_names(connection, crtcs, ramps != nullptr || chosen_count > 0))
+        (profiles && !ask_profiles(connection, display, profile_atoms, crtcs, *profiles)) ||
+        !read_gamma_sizes_and_names(connection, crtcs, ramps || profiles || chosen_count > 0))
         return false;
+    if (profiles)
+        receive_profiles(connection, display, crtcs, *profiles);
     return chosen_count > 0 ? keep_chosen(crtcs) : every_screen_has_a_ramp(display, crtcs);
 }
 
@@ -137,6 +147,16 @@ void set_load_failure(xcb_connection_t* connection, Crtcs& crtcs, const FailedCr
                     others);
 }
 
+// The failure line's reason for a CRTC whose profile is damaged, once the
+// others were loaded.
+void set_damaged_failure(const Crtcs& crtcs, const MonitorProfile& profile, int index, int more)
+{
+    char crtc[128];
+    describe_crtc(crtcs, index, nullptr, crtc, sizeof crtc);
+    set_failure("%s was left as it is: its profile (%s) is damaged%s; the other monitors were loaded", crtc,
+                profile.origin ? profile.origin : "?", more ? ", and so are others'" : "");
+}
+
 }  // namespace
 
 Screen* open_screen(const char* failure_line_start, int failure_status)
@@ -146,6 +166,8 @@ Screen* open_screen(const char* failure_line_start, int failure_status)
         return nullptr;
     // Ask for RandR now, so its answer is on its way while the ramp is
     // built, with a request behind it whose answer says it has come.
+    if (profiles_asked)
+        ask_profile_atoms(display.connection, profile_atoms);
     xcb_prefetch_extension_data(display.connection, &xcb_randr_id);
     display.extension_marker = xcb_get_input_focus(display.connection).sequence;
     xcb_flush(display.connection);
@@ -161,7 +183,7 @@ bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp)
     const XDisplay& display = screen->display;
     Crtcs crtcs;
     FailedCrtc failed;
-    const bool loaded = find_crtcs(display, crtcs, nullptr) &&
+    const bool loaded = find_crtcs(display, crtcs, nullptr, nullptr) &&
                         load_and_confirm_ramps(display.connection, crtcs, ramp, failed);
     if (failed.index >= 0)
         set_load_failure(display.connection, crtcs, failed);
@@ -171,6 +193,48 @@ bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp)
     return loaded;
 }
 
+bool load_calibration_on_every_monitor(Screen* screen, RampForProfile ramp_for, void* context)
+{
+    if (!screen)
+        return false;
+    const XDisplay& display = screen->display;
+    Crtcs crtcs;
+    Profiles profiles;
+    FailedCrtc failed;
+    bool loaded = find_crtcs(display, crtcs, nullptr, &profiles);
+    // Each CRTC's table from its profile; one whose profile is damaged is
+    // left as it is.
+    const int table_count = loaded ? crtcs.count : 0;
+    auto tables = allocate<std::uint16_t*>(static_cast<std::size_t>(table_count));
+    int damaged = -1, more_damaged = 0;
+    for (int i = 0; tables && i < table_count; ++i)
+        tables.get()[i] = nullptr;
+    for (int i = 0; loaded && tables && i < table_count; ++i) {
+        const std::uint16_t size = crtcs.sizes.get()[i];
+        tables.get()[i] = size ? static_cast<std::uint16_t*>(std::malloc(6 * std::size_t{size})) : nullptr;
+        if (size && !tables.get()[i]) {
+            set_failure("out of memory");
+            loaded = false;
+        } else if (size && !ramp_for(profiles.of_crtcs.get()[i], tables.get()[i], size, context)) {
+            std::free(tables.get()[i]);
+            tables.get()[i] = nullptr;
+            more_damaged += damaged >= 0;
+            damaged = damaged >= 0 ? damaged : i;
+        }
+    }
+    if (loaded && !tables)
+        set_failure("out of memory");
+    loaded = loaded && tables && load_and_confirm_tables(display.connection, crtcs, tables.get(), failed);
+    if (failed.index >= 0)
+        set_load_failure(display.connection, crtcs, failed);
+    else if (loaded && damaged >= 0)
+        set_damaged_failure(crtcs, profiles.of_crtcs.get()[damaged], damaged, more_damaged);
+    for (int i = 0; tables && i < table_count; ++i)
+        std::free(tables.get()[i]);
+    stop_deadline();
+    return loaded && damaged < 0;
+}
+
 bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* context)
 {
     if (!screen)
@@ -178,7 +242,9 @@ bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* cont
     const XDisplay& display = screen->display;
     Crtcs crtcs;
     ReadRamps ramps;
-    const bool read = find_crtcs(display, crtcs, &ramps) && receive_ramps(display.connection, crtcs, ramps);
+    Profiles profiles;
+    const bool read = find_crtcs(display, crtcs, &ramps, profiles_asked ? &profiles : nullptr) &&
+                      receive_ramps(display.connection, crtcs, ramps);
     stop_deadline();
     if (!read)
         return false;
@@ -193,7 +259,8 @@ bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* cont
         if (const unsigned refused = ramps.refusals.get()[i])
             std::snprintf(error, sizeof error, "the X server refused to give it (X error %u)", refused);
         report({name, size, ramps.channels(i), drives_nothing, crtcs.names.get()[i].text,
-                crtcs.screens.get()[i], crtcs.ids.get()[i], error[0] ? error : nullptr},
+                crtcs.screens.get()[i], crtcs.ids.get()[i], error[0] ? error : nullptr, ColourMode::unknown,
+                profiles_asked ? profiles.of_crtcs.get()[i] : MonitorProfile{}},
                context);
     }
     return true;
@@ -207,6 +274,11 @@ void close_screen(Screen* screen)
 const char* display_failure_reason()
 {
     return failure_text();
+}
+
+void ask_for_profiles(bool asked)
+{
+    profiles_asked = asked;
 }
 
 void choose_monitors(const char* const* names, int count)

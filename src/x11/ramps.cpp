@@ -67,20 +67,16 @@ struct Load {
     bool kept;
 };
 
-// The loads of every CRTC with a ramp, with the ramp fitted to its size;
-// how many, or -1 with the reason.
-int plan_loads(xcb_connection_t* connection, const Crtcs& crtcs, FittedRamps& fitted, Load* loads)
+// The loads of every CRTC with a ramp and a table; how many, or -1 with
+// the reason.
+int plan_loads(xcb_connection_t* connection, const Crtcs& crtcs, const std::uint16_t* const* tables, Load* loads)
 {
     int count = 0;
     for (int i = 0; i < crtcs.count; ++i) {
         const std::uint16_t size = crtcs.sizes.get()[i];
-        if (size == 0)
+        const std::uint16_t* table = tables[i];
+        if (size == 0 || !table)
             continue;
-        const std::uint16_t* table = fitted_to_size(fitted, size);
-        if (!table) {
-            set_failure("out of memory");
-            return -1;
-        }
         if (!fits_one_request(connection, size)) {
             char crtc[96];
             describe_crtc(crtcs, i, nullptr, crtc, sizeof crtc);
@@ -148,6 +144,25 @@ bool load_and_confirm_ramps(xcb_connection_t* connection, const Crtcs& crtcs, co
                             FailedCrtc& failed)
 {
     FittedRamps fitted(ramp);
+    auto tables = allocate<const std::uint16_t*>(static_cast<std::size_t>(crtcs.count));
+    if (!tables) {
+        set_failure("out of memory");
+        return false;
+    }
+    for (int i = 0; i < crtcs.count; ++i) {
+        const std::uint16_t size = crtcs.sizes.get()[i];
+        tables.get()[i] = size ? fitted_to_size(fitted, size) : nullptr;
+        if (size && !tables.get()[i]) {
+            set_failure("out of memory");
+            return false;
+        }
+    }
+    return load_and_confirm_tables(connection, crtcs, tables.get(), failed);
+}
+
+bool load_and_confirm_tables(xcb_connection_t* connection, const Crtcs& crtcs,
+                             const std::uint16_t* const* tables, FailedCrtc& failed)
+{
     const auto count = static_cast<std::size_t>(crtcs.count);
     auto loads = allocate<Load>(count);
     auto set_sequences = allocate<unsigned>(count);
@@ -156,7 +171,7 @@ bool load_and_confirm_ramps(xcb_connection_t* connection, const Crtcs& crtcs, co
         set_failure("out of memory");
         return false;
     }
-    const int planned = plan_loads(connection, crtcs, fitted, loads.get());
+    const int planned = plan_loads(connection, crtcs, tables, loads.get());
     if (planned < 0)
         return false;
     // Each try more is a round trip, which only the CRTCs that did not

@@ -34,6 +34,12 @@ struct FailedCrtc {
 bool load_and_confirm_ramps(xcb_connection_t* connection, const Crtcs& crtcs, const GammaRamp& ramp,
                             FailedCrtc& failed);
 
+// The same with a table of its own for each CRTC: `tables[i]`, three
+// channels of crtcs.sizes[i] entries back to back, or null for a CRTC that
+// is left as it is.
+bool load_and_confirm_tables(xcb_connection_t* connection, const Crtcs& crtcs,
+                             const std::uint16_t* const* tables, FailedCrtc& failed);
+
 // The ramps read back, for a check: asked of every CRTC before their sizes
 // are known, so that they travel in the same round trip as the sizes, and
 // received once they are. CRTC i's three channels of crtcs.sizes[i]

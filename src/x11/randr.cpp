@@ -131,8 +131,9 @@ bool keep_lists(const XDisplay& display, const ResourceLists* lists, Crtcs& crtc
     crtcs.output_times = allocate<xcb_timestamp_t>(output_total);
     crtcs.output_screens = allocate<int>(output_total);
     crtcs.first_of_screen = allocate<bool>(output_total);
+    crtcs.output_crtcs = allocate<int>(output_total);
     if (!crtcs.ids || !crtcs.screens || !crtcs.sizes || !crtcs.names || !crtcs.outputs ||
-        !crtcs.output_times || !crtcs.output_screens || !crtcs.first_of_screen) {
+        !crtcs.output_times || !crtcs.output_screens || !crtcs.first_of_screen || !crtcs.output_crtcs) {
         set_failure("out of memory");
         return false;
     }
@@ -145,6 +146,7 @@ bool keep_lists(const XDisplay& display, const ResourceLists* lists, Crtcs& crtc
         }
         for (int k = 0; k < lists[i].output_count; ++k) {
             crtcs.first_of_screen.get()[crtcs.output_count] = k == 0;
+            crtcs.output_crtcs.get()[crtcs.output_count] = -1;
             crtcs.output_screens.get()[crtcs.output_count] = display.first_screen + i;
             crtcs.outputs.get()[crtcs.output_count] = lists[i].outputs[k];
             crtcs.output_times.get()[crtcs.output_count++] = lists[i].config_time;
@@ -216,10 +218,13 @@ bool take_output_info(xcb_connection_t* connection, Crtcs& crtcs, const unsigned
         // Xwayland's outputs are named XWAYLAND0, XWAYLAND1, ...
         xwayland = xwayland || (length >= 8 && !std::memcmp(name, "XWAYLAND", 8));
         // An output drives a CRTC of its own screen.
-        for (int k = 0; k < crtcs.count; ++k)
+        for (int k = 0; k < crtcs.count; ++k) {
             if (info->crtc && crtcs.ids.get()[k] == info->crtc &&
-                crtcs.screens.get()[k] == crtcs.output_screens.get()[i])
+                crtcs.screens.get()[k] == crtcs.output_screens.get()[i]) {
                 name_crtc(crtcs, k, name, length);
+                crtcs.output_crtcs.get()[i] = k;
+            }
+        }
     }
     return xwayland;
 }

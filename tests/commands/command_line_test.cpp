@@ -64,6 +64,11 @@ TEST(CommandLine, OptionsAnywhereUnknownOnesRefusedPlainWordsIgnored)
         {{"--json", "now"}, Request::refused, "--json"},
         {{"--check", "--jsn"}, Request::refused, "--jsn"},
         {{"--help", "-x"}, Request::refused, "-x"},
+        {{"--calibration"}, Request::reset, nullptr},
+        {{"--calibration", "--monitor", "DP-1"}, Request::reset, nullptr},
+        {{"--check", "--calibration"}, Request::refused, "--calibration"},
+        {{"--calibration", "--json"}, Request::refused, "--json"},
+        {{"--calibrate"}, Request::refused, "--calibrate"},
         {{"/?"}, slash_help, "/?"},
         {{"-?"}, windows_help, "-?"},
         {{"/h"}, slash_help, "/h"},
@@ -90,6 +95,9 @@ TEST(CommandLine, OptionsAnywhereUnknownOnesRefusedPlainWordsIgnored)
         }
     }
     EXPECT_EQ(read_command_line(0, nullptr).request, Request::reset);
+    EXPECT_TRUE(read({"--calibration"}).calibration);
+    EXPECT_FALSE(read({}).calibration);
+    EXPECT_EQ(read({"--calibration", "--check"}).refusal, Refusal::calibration_with_check);
 }
 
 TEST(CommandLine, MonitorsChosenByNameAsManyAsGiven)
@@ -126,6 +134,9 @@ TEST(CommandLine, ARefusalNamesTheArgumentSafelyAndPointsToHelp)
     EXPECT_STREQ(line, "gamma-reset: unknown option \"-?[31m\" (gamma-reset --help lists the options)\n");
     describe_refusal(read({"--json"}), line, sizeof line);
     EXPECT_STREQ(line, "gamma-reset: \"--json\" goes with --check (gamma-reset --help lists the options)\n");
+    describe_refusal(read({"--check", "--calibration"}), line, sizeof line);
+    EXPECT_STREQ(line, "gamma-reset: \"--calibration\" does not go with --check (gamma-reset --help lists the "
+                       "options)\n");
     EXPECT_TRUE(read({"--check", "--json"}).json);
     EXPECT_FALSE(read({"--check"}).json);
 }

@@ -34,6 +34,26 @@ bool load_ramp_on_every_monitor(Screen* loaded_screen, const GammaRamp& ramp)
     return recording.takes_ramp;
 }
 
+void ask_for_profiles(bool asked)
+{
+    recording.profiles_asked = asked;
+}
+
+bool load_calibration_on_every_monitor(Screen* loaded_screen, RampForProfile ramp_for, void* context)
+{
+    mark("[calibrate]");
+    ++recording.loads;
+    recording.loaded_without_screen = loaded_screen == nullptr;
+    bool damaged = false;
+    for (const MonitorRamp& monitor : recording.monitors) {
+        std::vector<std::uint16_t> ramp(3 * monitor.size);
+        const bool made = ramp_for(monitor.profile, ramp.data(), monitor.size, context);
+        recording.calibrated.push_back(made ? ramp : std::vector<std::uint16_t>{});
+        damaged = damaged || !made;
+    }
+    return recording.takes_ramp && !damaged;
+}
+
 bool read_ramp_of_every_monitor(Screen* read_screen, MonitorReport report, void* context)
 {
     mark("[read]");

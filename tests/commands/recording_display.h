@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct RecordingDisplay {
     GammaRamp received{};        // the table the load was handed
     int loads = 0;
     bool loaded_without_screen = false;
+    bool profiles_asked = false;
+    // What a load to the calibration made of each monitor's profile: its
+    // ramp, or nothing where the profile is damaged.
+    std::vector<std::vector<std::uint16_t>> calibrated;
 };
 
 // The display the functions of display.h act on during a test.

@@ -29,6 +29,8 @@ GET_SCREEN_RESOURCES = 8
 GET_OUTPUT_INFO = 9
 GET_CRTC_GAMMA_SIZE = 22
 GET_CRTC_GAMMA = 23
+GET_OUTPUT_PROPERTY = 15
+INTERN_ATOM, GET_PROPERTY = 16, 20
 SET_CRTC_GAMMA = 24
 GET_SCREEN_RESOURCES_CURRENT = 25
 
@@ -67,6 +69,13 @@ class Scenario:
     # "short" or "long" (a length that disagrees with the size).
     gamma_reply_lie: str = None
     stderr_closed: bool = False     # the program is started with descriptor 2 closed
+    # ICC profiles: the root windows' properties by name ("_ICC_PROFILE",
+    # "_ICC_PROFILE_1") and the outputs' _ICC_PROFILE by output id, as
+    # bytes; and how a property reply lies: "long" (a value longer than
+    # the reply), "format" (format 32), "more" (bytes left after it).
+    root_profiles: dict = dataclasses.field(default_factory=dict)
+    output_profiles: dict = dataclasses.field(default_factory=dict)
+    profile_reply_lie: str = None
     # Where it stops: a step name ("setup", "QueryExtension", "QueryVersion",
     # "resources", "GammaSize", "OutputInfo", "SetCrtcGamma", "GetCrtcGamma",
     # "GetInputFocus") and what it does there: "close" (before answering),
@@ -230,7 +239,8 @@ class FakeXServer:
         big_requests = False
         while True:
             opcode, data_byte, length = struct.unpack("<BBH", self._read(4))
-            known = (QUERY_EXTENSION, LIST_EXTENSIONS, GET_INPUT_FOCUS, BIGREQ_OPCODE, RANDR_OPCODE)
+            known = (QUERY_EXTENSION, LIST_EXTENSIONS, GET_INPUT_FOCUS, BIGREQ_OPCODE, RANDR_OPCODE,
+                     INTERN_ATOM, GET_PROPERTY)
             if opcode not in known:
                 # Noted before its body is read: bytes that are no request
                 # of the client's may never make a whole one.
@@ -259,6 +269,19 @@ class FakeXServer:
                     names += [b"MIT-SHM", b"XKEYBOARD"] + ([b"RANDR"] if s.randr else [])
                 listed = b"".join(bytes([len(n)]) + n for n in names)
                 self._send(reply(sequence, len(names), b"\0" * 24 + listed))
+            elif opcode == INTERN_ATOM:
+                (name_len,) = struct.unpack("<H2x", body[:4])
+                name = body[4 : 4 + name_len].decode()
+                self.requests.append("InternAtom " + name)
+                # Only if it exists: the properties the scenario has.
+                names = ["_ICC_PROFILE"] * bool(s.output_profiles) + list(s.root_profiles)
+                atom = self._atom(name) if name in names else 0
+                self._send(reply(sequence, 0, struct.pack("<I", atom)))
+            elif opcode == GET_PROPERTY:
+                window, atom = struct.unpack("<II", body[:8])
+                self.requests.append(f"GetProperty {window:#x}")
+                names = {self._atom(n): n for n in s.root_profiles}
+                self._send(self._property(sequence, s.root_profiles.get(names.get(atom))))
             elif opcode == GET_INPUT_FOCUS:
                 self.requests.append("GetInputFocus")
                 self._answer("GetInputFocus", sequence, reply(sequence, 1, struct.pack("<I", 1)))
@@ -292,6 +315,24 @@ class FakeXServer:
                             s.max_request_words, screen_count, 1, 0, 0, 32, 32, 8, 255)
         rest = fixed + pad(vendor) + formats + screens
         return struct.pack("<BxHHH", 1, 11, 0, len(rest) // 4) + rest
+
+    @staticmethod
+    def _atom(name):
+        return 0x200 + (0 if name == "_ICC_PROFILE" else int(name.rsplit("_", 1)[1]))
+
+    def _property(self, sequence, value):
+        """A property reply holding `value` (bytes, format 8), or none."""
+        if value is None:
+            return reply(sequence, 0, struct.pack("<IIi", 0, 0, 0))
+        lie = self.scenario.profile_reply_lie
+        units, after, fmt = len(value), 0, 8
+        if lie == "long":
+            units += 4096
+        elif lie == "more":
+            after = 100
+        elif lie == "format":
+            fmt, units = 32, len(value) // 4
+        return reply(sequence, fmt, struct.pack("<III12x", 6, after, units) + value)
 
     def _crtc_ids(self):
         return [0x40 + i for i in range(len(self.scenario.gamma_sizes))]
@@ -350,6 +391,10 @@ class FakeXServer:
             elif s.gamma_reply_lie == "long":
                 answer = answer[:4] + struct.pack("<I", length + 1) + answer[8:] + b"\0" * 4
             self._answer("GetCrtcGamma", sequence, answer)
+        elif minor == GET_OUTPUT_PROPERTY:
+            (output,) = struct.unpack("<I", body[:4])
+            self.requests.append(f"GetOutputProperty {output:#x}")
+            self._send(self._property(sequence, s.output_profiles.get(output)))
         elif minor == SET_CRTC_GAMMA:
             crtc, size = struct.unpack("<IH2x", body[:8])
             self.requests.append(f"SetCrtcGamma {crtc:#x}")
