@@ -1,8 +1,13 @@
 #include "calibration.h"
 
+#include <cstdlib>
+
 #include "calibration_curve.h"
+#include "check_json.h"
 #include "gamma_ramp.h"
+#include "icc_profile.h"
 #include "ramp_resample.h"
+#include "text_append.h"
 
 namespace {
 
@@ -26,7 +31,7 @@ MonitorCalibration calibration_of(const MonitorProfile& profile)
         return calibration;
     calibration.has_profile = true;
     const ProfileFacts facts = read_profile(profile.bytes, profile.length);
-    calibration.kind = facts.calibration.kind;
+    calibration.damaged = facts.calibration.kind == CalibrationKind::damaged;
     const char* name = profile.name ? profile.name : facts.name[0] ? facts.name : profile.origin;
     if (name)
         copy_printable(name, calibration.name, sizeof calibration.name);
@@ -46,4 +51,76 @@ bool calibrated_ramp(const MonitorProfile& profile, std::uint16_t* channels, std
         return false;
     evaluate_calibration(facts.calibration, channels, size);
     return true;
+}
+
+bool looks_right(const Judgement& judged)
+{
+    return judged.holds_calibration || (!judged.against_calibration && looks_neutral(judged.verdict));
+}
+
+bool judge_calibration(const MonitorRamp& monitor, const std::uint16_t* identity, Judgement& judged)
+{
+    if (judged.calibration.damaged)
+        judged.calibration_state = "damaged";
+    if (!judged.calibration.has_profile || judged.calibration.damaged)
+        return true;
+    const std::size_t entries = 3 * monitor.size;
+    auto* curve = static_cast<std::uint16_t*>(std::malloc(entries * sizeof(std::uint16_t)));
+    if (!curve)
+        return false;
+    // A profile without a curve is one whose curve is the identity.
+    calibrated_ramp(monitor.profile, curve, monitor.size, nullptr);
+    const bool loaded = holds_ramp(monitor.channels, curve, entries);
+    judged.has_curve = !holds_ramp(curve, identity, entries);
+    if (read_profile(monitor.profile.bytes, monitor.profile.length).calibration.kind != CalibrationKind::none)
+        judged.calibration_state = loaded ? "loaded" : "not loaded";
+    if (judged.has_curve && (loaded || !looks_neutral(judged.verdict))) {
+        judged.verdict = judge_ramp(monitor.channels, curve, monitor.size);
+        judged.holds_calibration = loaded;
+        judged.against_calibration = !loaded;
+    }
+    std::free(curve);
+    return true;
+}
+
+void describe_judgement(const Judgement& judged, char* out, std::size_t room)
+{
+    char reference[220] = "the calibration of its profile \"";
+    append_text(reference, sizeof reference, judged.calibration.name);
+    append_text(reference, sizeof reference, "\"");
+    if (judged.holds_calibration) {
+        out[0] = '\0';
+        append_text(out, room, reference);
+    } else {
+        describe_verdict(judged.verdict, out, room, judged.against_calibration ? reference : "the identity");
+    }
+}
+
+void describe_profile(const MonitorRamp& monitor, const Judgement& judged, char* line, std::size_t room)
+{
+    const char* name = judged.calibration.name;
+    if (judged.calibration.damaged) {
+        append_text(line, room, "; its profile \"");
+        append_text(line, room, name);
+        append_text(line, room, "\" is damaged");
+    } else if (judged.has_curve && !judged.holds_calibration && !judged.against_calibration) {
+        append_text(line, room, "; the calibration of its profile \"");
+        append_text(line, room, name);
+        append_text(line, room, "\" is not loaded (gamma-reset --calibration loads it)");
+    }
+    if (monitor.profile.outputs_differ)
+        append_text(line, room, "; its outputs' profiles differ, the first output's counts");
+}
+
+void write_json_profile(std::FILE* out, const Judgement* judged)
+{
+    if (!judged || !judged->calibration.has_profile) {
+        std::fputs("null", out);
+        return;
+    }
+    std::fputs("{\"name\": ", out);
+    write_json_string_or_null(out, judged->calibration.name[0] ? judged->calibration.name : nullptr);
+    std::fputs(", \"calibration\": \"", out);
+    std::fputs(judged->calibration_state, out);
+    std::fputs("\"}", out);
 }

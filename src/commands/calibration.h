@@ -1,17 +1,20 @@
 #pragma once
 
 // What a monitor's profile asks of its ramp: its calibration curve at the
-// ramp's size, or the identity where it has none.
+// ramp's size, or the identity where it has none; and how a ramp read back
+// stands against it. A build without calibrations (the Windows exe, whose
+// size has no room for them yet) links calibration_absent.cpp instead,
+// where no monitor has a profile.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "display.h"
-#include "icc_profile.h"
+#include "ramp_check.h"
 
 struct MonitorCalibration {
-    CalibrationKind kind = CalibrationKind::none;  // none also where there is no profile
     bool has_profile = false;
+    bool damaged = false;
     // The profile as people know it: the system's name for it, else its
     // description, else where it comes from; empty without a profile.
     char name[160] = "";
@@ -23,3 +26,29 @@ MonitorCalibration calibration_of(const MonitorProfile& profile);
 // channel: its calibration, or the identity a reset loads where it has
 // none; false when the profile is damaged. A RampForProfile.
 bool calibrated_ramp(const MonitorProfile& profile, std::uint16_t* channels, std::size_t size, void* context);
+
+// A monitor's ramp against what it should hold: the identity, or where
+// its profile has a calibration that is not near the identity, that too.
+struct Judgement {
+    RampVerdict verdict;  // against the identity, or the calibration where `against_calibration`
+    MonitorCalibration calibration;
+    bool has_curve = false;  // a calibration not near the identity
+    bool holds_calibration = false;
+    bool against_calibration = false;
+    const char* calibration_state = "none";  // for the document: "loaded", "not loaded", "none", "damaged"
+};
+
+// Whether the monitor looks as it should: the identity or near it, or its
+// calibration.
+bool looks_right(const Judgement& judged);
+
+// Sets the monitor's ramp against its profile's calibration, once
+// `judged.verdict` holds the verdict against `identity`; false when there
+// is no memory for it.
+bool judge_calibration(const MonitorRamp& monitor, const std::uint16_t* identity, Judgement& judged);
+
+// The verdict in words, against what the monitor should hold.
+void describe_judgement(const Judgement& judged, char* out, std::size_t room);
+
+// What a check's line says of the profile, after the verdict.
+void describe_profile(const MonitorRamp& monitor, const Judgement& judged, char* line, std::size_t room);

@@ -35,51 +35,6 @@ struct Tally {
     bool out_of_memory = false;
 };
 
-// A monitor's ramp against what it should hold: the identity, or where
-// its profile has a calibration that is not near the identity, that too.
-struct Judgement {
-    RampVerdict verdict;  // against the identity, or the calibration where `against_calibration`
-    MonitorCalibration calibration;
-    bool has_curve = false;  // a calibration not near the identity
-    bool holds_calibration = false;
-    bool against_calibration = false;
-    const char* calibration_state = "none";
-};
-
-// Whether the monitor looks as it should: the identity or near it, or its
-// calibration.
-bool looks_right(const Judgement& judged)
-{
-    return judged.holds_calibration || (!judged.against_calibration && looks_neutral(judged.verdict));
-}
-
-// The calibration of the monitor's profile, set against its ramp; false
-// when there is no memory for it.
-bool judge_calibration(const MonitorRamp& monitor, const std::uint16_t* identity, Judgement& judged)
-{
-    const CalibrationKind kind = judged.calibration.kind;
-    if (kind == CalibrationKind::damaged)
-        judged.calibration_state = "damaged";
-    if (kind != CalibrationKind::table && kind != CalibrationKind::formula)
-        return true;
-    const std::size_t entries = 3 * monitor.size;
-    auto* curve = static_cast<std::uint16_t*>(std::malloc(entries * sizeof(std::uint16_t)));
-    if (!curve || !calibrated_ramp(monitor.profile, curve, monitor.size, nullptr)) {
-        std::free(curve);
-        return curve != nullptr;
-    }
-    const bool loaded = holds_ramp(monitor.channels, curve, entries);
-    judged.calibration_state = loaded ? "loaded" : "not loaded";
-    judged.has_curve = !holds_ramp(curve, identity, entries);
-    if (judged.has_curve && (loaded || !looks_neutral(judged.verdict))) {
-        judged.verdict = judge_ramp(monitor.channels, curve, monitor.size);
-        judged.holds_calibration = loaded;
-        judged.against_calibration = !loaded;
-    }
-    std::free(curve);
-    return true;
-}
-
 // The verdict on a monitor's ramp, against the identity at its size and
 // its profile's calibration; false when there is no memory to fit them.
 bool judge(Tally& tally, const MonitorRamp& monitor, Judgement& judged)
@@ -98,23 +53,6 @@ bool judge(Tally& tally, const MonitorRamp& monitor, Judgement& judged)
     return true;
 }
 
-// What the line says of the profile, after the verdict.
-void describe_profile(const MonitorRamp& monitor, const Judgement& judged, char* line, std::size_t room)
-{
-    const char* name = judged.calibration.name;
-    if (judged.calibration.kind == CalibrationKind::damaged) {
-        append_text(line, room, "; its profile \"");
-        append_text(line, room, name);
-        append_text(line, room, "\" is damaged");
-    } else if (judged.has_curve && !judged.holds_calibration && !judged.against_calibration) {
-        append_text(line, room, "; the calibration of its profile \"");
-        append_text(line, room, name);
-        append_text(line, room, "\" is not loaded (gamma-reset --calibration loads it)");
-    }
-    if (monitor.profile.outputs_differ)
-        append_text(line, room, "; its outputs' profiles differ, the first output's counts");
-}
-
 void write_line(const Tally& tally, const MonitorRamp& monitor, const Judgement* judged)
 {
     char line[768] = "";
@@ -128,21 +66,8 @@ void write_line(const Tally& tally, const MonitorRamp& monitor, const Judgement*
     } else {
         append_number(line, sizeof line, monitor.size);
         append_text(line, sizeof line, " entries, ");
-        char words[480] = "";
-        if (judged->holds_calibration) {
-            append_text(words, sizeof words, "the calibration of its profile \"");
-            append_text(words, sizeof words, judged->calibration.name);
-            append_text(words, sizeof words, "\"");
-        } else {
-            char reference[220] = "the identity";
-            if (judged->against_calibration) {
-                reference[0] = '\0';
-                append_text(reference, sizeof reference, "the calibration of its profile \"");
-                append_text(reference, sizeof reference, judged->calibration.name);
-                append_text(reference, sizeof reference, "\"");
-            }
-            describe_verdict(judged->verdict, words, sizeof words, reference);
-        }
+        char words[480];
+        describe_judgement(*judged, words, sizeof words);
         append_text(line, sizeof line, words);
         describe_profile(monitor, *judged, line, sizeof line);
     }
@@ -179,8 +104,6 @@ void report_monitor(const MonitorRamp& monitor, void* context)
     }
     Judgement judgement;
     judgement.calibration = calibration_of(monitor.profile);
-    if (judgement.calibration.has_profile && judgement.calibration.kind != CalibrationKind::damaged)
-        judgement.calibration_state = "none";
     if (monitor.size > 0 && !judge(tally, monitor, judgement))
         return;
     if (monitor.drives_nothing) {
@@ -192,8 +115,7 @@ void report_monitor(const MonitorRamp& monitor, void* context)
     tally.not_neutral += judged && !looks_right(judgement);
     if (tally.json)
         write_json_monitor(tally.out,
-                           {&monitor, judged ? &judgement.verdict : nullptr, &judgement.calibration,
-                            judgement.holds_calibration, judgement.calibration_state},
+                           {&monitor, judged ? &judgement.verdict : nullptr, &judgement},
                            tally.monitors == 0);
     else
         write_line(tally, monitor, judged);

@@ -46,7 +46,7 @@ const char* state_name(const JsonMonitor& entry)
         return "unreadable";
     if (!entry.verdict)
         return "no ramp";
-    if (entry.holds_calibration)
+    if (entry.judgement && entry.judgement->holds_calibration)
         return "calibration";
     switch (entry.verdict->state) {
     case RampState::identity: return "exact";
@@ -159,19 +159,8 @@ void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first)
                                    : monitor.colour == ColourMode::auto_colour ? "auto colour"
                                    : monitor.colour == ColourMode::off         ? "off"
                                                                                : nullptr);
-    // The monitor's profile, where it has one: its name and whether its
-    // calibration is loaded.
     std::fputs(", \"profile\": ", out);
-    const MonitorCalibration* calibration = entry.calibration;
-    if (calibration && calibration->has_profile) {
-        std::fputs("{\"name\": ", out);
-        write_json_string_or_null(out, calibration->name[0] ? calibration->name : nullptr);
-        std::fputs(", \"calibration\": \"", out);
-        std::fputs(entry.calibration_state, out);
-        std::fputs("\"}", out);
-    } else {
-        std::fputs("null", out);
-    }
+    write_json_profile(out, entry.judgement);
     std::fputs("}", out);
 }
 

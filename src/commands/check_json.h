@@ -13,14 +13,17 @@
 #include "ramp_check.h"
 
 // One monitor as the document gives it. `verdict` is null for a monitor
-// without a ramp; `calibration` null where no profile was asked.
+// without a ramp; `judgement`, its ramp against its profile, null for one
+// that could not be read.
 struct JsonMonitor {
     const MonitorRamp* monitor;
     const RampVerdict* verdict;
-    const MonitorCalibration* calibration = nullptr;
-    bool holds_calibration = false;  // its ramp is its profile's calibration, not near the identity
-    const char* calibration_state = nullptr;  // "loaded", "not loaded", "none", "damaged"
+    const Judgement* judgement = nullptr;
 };
+
+// A monitor's "profile": null where it has none, else its name and
+// whether its calibration is loaded.
+void write_json_profile(std::FILE* out, const Judgement* judged);
 
 // Writes text as a JSON string, quotes included; the second writes null
 // for a null text.

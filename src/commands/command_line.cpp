@@ -55,10 +55,7 @@ bool asks_for_json(const char* argument)
 {
     return any_of(argument, {"--json", "/json"});
 }
-bool asks_for_calibration(const char* argument)
-{
-    return any_of(argument, {"--calibration", "/calibration"});
-}
+
 const char* const monitor_options[] = {"--monitor", "/monitor"};
 bool looks_like_option(const char* argument)
 {
@@ -81,14 +78,23 @@ bool asks_for_json(const char* argument)
 {
     return any_of(argument, {"--json"});
 }
-bool asks_for_calibration(const char* argument)
-{
-    return any_of(argument, {"--calibration"});
-}
 const char* const monitor_options[] = {"--monitor"};
 bool looks_like_option(const char* argument)
 {
     return argument[0] == '-';
+}
+#endif
+
+// Only a build that reads profiles knows --calibration.
+#ifdef GAMMA_RESET_CALIBRATION
+bool asks_for_calibration(const char* argument)
+{
+    return any_of(argument, {"--calibration"});
+}
+#else
+bool asks_for_calibration(const char*)
+{
+    return false;
 }
 #endif
 
@@ -168,14 +174,20 @@ void describe_refusal(const CommandLine& command_line, char* out, std::size_t ro
     append_text(out, room, why == Refusal::json_without_check ? "\" goes with --check"
                            : why == Refusal::name_missing     ? "\" needs a monitor's name"
                            : why == Refusal::too_many_names   ? "\" chooses more than 16 monitors"
+#ifdef GAMMA_RESET_CALIBRATION
                            : why == Refusal::calibration_with_check ? "\" does not go with --check"
+#endif
                                                               : "\"");
     append_text(out, room, " (gamma-reset --help lists the options)\n");
 }
 
 const char* usage_text()
 {
+#ifdef GAMMA_RESET_CALIBRATION
+    return "Usage: gamma-reset [-h | --help | --version | --check [--json] | --calibration] [--monitor NAME]...\n"
+#else
     return "Usage: gamma-reset [-h | --help | --version | --check [--json]] [--monitor NAME]...\n"
+#endif
            "\n"
            "Resets the gamma ramp of every monitor to the exact linear identity\n"
            "(entry j of each channel = j x 257), undoing a tint or dimming left\n"
@@ -185,6 +197,11 @@ const char* usage_text()
            "             whether it looks neutral, and if not, how it is off;\n"
            "             changes nothing\n"
            "  --json     with --check: one JSON document for scripts, not lines\n"
+#ifdef GAMMA_RESET_CALIBRATION
+           "  --calibration  load each monitor's calibration from its ICC profile\n"
+           "             (the identity where it has none) instead of the identity:\n"
+           "             a plain reset puts back no correction at all\n"
+#endif
 #ifdef _WIN32
            "  --monitor NAME  only this display (repeat for more), named as\n"
            "             \\\\.\\DISPLAY2 or DISPLAY2\n"

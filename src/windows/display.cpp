@@ -413,6 +413,15 @@ bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* cont
     return true;
 }
 
+// This build reads no profiles (see the commands' calibration.h), and
+// knows no --calibration.
+void ask_for_profiles(bool) {}
+
+bool load_calibration_on_every_monitor(Screen*, RampForProfile, void*)
+{
+    return false;
+}
+
 void close_screen(Screen* screen)
 {
     ReleaseDC(nullptr, screen->dc);

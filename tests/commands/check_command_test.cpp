@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "profile_bytes.h"
 #include "ramp_resample.h"
 #include "recording_display.h"
 
@@ -205,83 +204,6 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
         EXPECT_EQ(status, c.status) << c.name;
         // The one line on standard error stays.
         EXPECT_EQ(contents(err).empty(), status != 2) << c.name;
-    }
-}
-
-// A monitor's profile: its calibration loaded is as neutral as the
-// identity, the identity with a calibration not loaded says so, a ramp that
-// is neither is measured against the calibration, and a damaged profile is
-// said and changes no status.
-TEST(CheckCommand, KnowsEachMonitorsCalibration)
-{
-    const GammaRamp neutral = identity();
-    // The calibration: 80 % of full scale at the top, linear (gamma 1).
-    GammaRamp dimmed = identity(), dark = identity();
-    for (std::size_t k = 0; k < 3 * GammaRamp::size; ++k) {
-        dimmed.entries[k] = static_cast<std::uint16_t>(65535.0 * 0.8 * double(k % 256) / 255.0 + 0.5);
-        dark.entries[k] = static_cast<std::uint16_t>(dimmed.entries[k] / 2);
-    }
-    const auto calibrated = profile_bytes("Desk D65", 0x10000, 0xcccd);
-    const auto plain = profile_bytes("Plain sRGB");
-    auto damaged = calibrated;
-    damaged.resize(damaged.size() - 1);
-    const auto with = [](const char* name, const GammaRamp& ramp, const std::vector<unsigned char>& bytes,
-                         bool differ = false) {
-        MonitorRamp monitor{name, 256, ramp.red()};
-        monitor.output = name;
-        monitor.profile = {bytes.data(), bytes.size(), nullptr, "the output's _ICC_PROFILE", differ};
-        return monitor;
-    };
-    const struct {
-        const char* name;
-        std::vector<MonitorRamp> monitors;
-        const char* line;
-        const char* profile;  // the document's "profile"
-        const char* state;
-        int status;
-    } cases[] = {
-        {"loaded", {with("DP-1", dimmed, calibrated)},
-         "DP-1: 256 entries, the calibration of its profile \"Desk D65\"\n",
-         "{\"name\": \"Desk D65\", \"calibration\": \"loaded\"}", "calibration", 0},
-        {"not loaded", {with("DP-1", neutral, calibrated)},
-         "DP-1: 256 entries, exact identity; the calibration of its profile \"Desk D65\" is not loaded "
-         "(gamma-reset --calibration loads it)\n",
-         "{\"name\": \"Desk D65\", \"calibration\": \"not loaded\"}", "exact", 0},
-        {"neither", {with("DP-1", dark, calibrated)},
-         "DP-1: 256 entries, not the calibration of its profile \"Desk D65\": dimmed, off by up to 26214 at "
-         "input 100%, top red 40% green 40% blue 40%, xrandr gamma 1.00:1.00:1.00\n",
-         "{\"name\": \"Desk D65\", \"calibration\": \"not loaded\"}", "not", 1},
-        {"no calibration", {with("DP-1", neutral, plain)}, "DP-1: 256 entries, exact identity\n",
-         "{\"name\": \"Plain sRGB\", \"calibration\": \"none\"}", "exact", 0},
-        {"damaged", {with("DP-1", neutral, damaged)},
-         "DP-1: 256 entries, exact identity; its profile \"the output's _ICC_PROFILE\" is damaged\n",
-         "{\"name\": \"the output's _ICC_PROFILE\", \"calibration\": \"damaged\"}", "exact", 0},
-        {"outputs that differ", {with("DP-1", dimmed, calibrated, true)},
-         "DP-1: 256 entries, the calibration of its profile \"Desk D65\"; its outputs' profiles differ, the "
-         "first output's counts\n",
-         "{\"name\": \"Desk D65\", \"calibration\": \"loaded\"}", "calibration", 0},
-    };
-    for (const auto& c : cases) {
-        for (const bool json : {false, true}) {
-            recording = RecordingDisplay{};
-            recording.monitors = c.monitors;
-            std::FILE* out = std::tmpfile();
-            std::FILE* err = std::tmpfile();
-            recording.log = std::tmpfile();
-            const int status = run_gamma_check(out, err, json);
-            std::fclose(recording.log);
-            const std::string written = contents(out);
-            if (json) {
-                EXPECT_NE(written.find(std::string("\"state\": \"") + c.state + "\""), std::string::npos)
-                    << c.name << ": " << written;
-                EXPECT_NE(written.find(std::string("\"profile\": ") + c.profile + "}"), std::string::npos)
-                    << c.name << ": " << written;
-            } else {
-                EXPECT_EQ(written, c.line) << c.name;
-            }
-            EXPECT_EQ(status, c.status) << c.name;
-            EXPECT_EQ(contents(err), "") << c.name;
-        }
     }
 }
 

@@ -27,7 +27,10 @@ TEST(CommandLine, OptionsAnywhereUnknownOnesRefusedPlainWordsIgnored)
                   windows_check = Request::check, slash_help = Request::help,
                   slash_version = Request::version, slash_check = Request::check,
                   slash_word = Request::refused;
+    // The Windows exe has no room for calibrations yet.
+    const Request calibration = Request::refused, check_calibration = Request::refused;
 #else
+    const Request calibration = Request::reset, check_calibration = Request::refused;
     const Request windows_help = Request::refused, windows_version = Request::refused,
                   windows_check = Request::refused, slash_help = Request::reset,
                   slash_version = Request::reset, slash_check = Request::reset,
@@ -64,9 +67,9 @@ TEST(CommandLine, OptionsAnywhereUnknownOnesRefusedPlainWordsIgnored)
         {{"--json", "now"}, Request::refused, "--json"},
         {{"--check", "--jsn"}, Request::refused, "--jsn"},
         {{"--help", "-x"}, Request::refused, "-x"},
-        {{"--calibration"}, Request::reset, nullptr},
-        {{"--calibration", "--monitor", "DP-1"}, Request::reset, nullptr},
-        {{"--check", "--calibration"}, Request::refused, "--calibration"},
+        {{"--calibration"}, calibration, "--calibration"},
+        {{"--calibration", "--monitor", "DP-1"}, calibration, "--calibration"},
+        {{"--check", "--calibration"}, check_calibration, "--calibration"},
         {{"--calibration", "--json"}, Request::refused, "--json"},
         {{"--calibrate"}, Request::refused, "--calibrate"},
         {{"/?"}, slash_help, "/?"},
@@ -95,9 +98,11 @@ TEST(CommandLine, OptionsAnywhereUnknownOnesRefusedPlainWordsIgnored)
         }
     }
     EXPECT_EQ(read_command_line(0, nullptr).request, Request::reset);
+#ifndef _WIN32
     EXPECT_TRUE(read({"--calibration"}).calibration);
-    EXPECT_FALSE(read({}).calibration);
     EXPECT_EQ(read({"--calibration", "--check"}).refusal, Refusal::calibration_with_check);
+#endif
+    EXPECT_FALSE(read({}).calibration);
 }
 
 TEST(CommandLine, MonitorsChosenByNameAsManyAsGiven)
@@ -134,9 +139,11 @@ TEST(CommandLine, ARefusalNamesTheArgumentSafelyAndPointsToHelp)
     EXPECT_STREQ(line, "gamma-reset: unknown option \"-?[31m\" (gamma-reset --help lists the options)\n");
     describe_refusal(read({"--json"}), line, sizeof line);
     EXPECT_STREQ(line, "gamma-reset: \"--json\" goes with --check (gamma-reset --help lists the options)\n");
+#ifndef _WIN32
     describe_refusal(read({"--check", "--calibration"}), line, sizeof line);
     EXPECT_STREQ(line, "gamma-reset: \"--calibration\" does not go with --check (gamma-reset --help lists the "
                        "options)\n");
+#endif
     EXPECT_TRUE(read({"--check", "--json"}).json);
     EXPECT_FALSE(read({"--check"}).json);
 }

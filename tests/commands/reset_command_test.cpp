@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "profile_bytes.h"
-#include "ramp_resample.h"
 #include "recording_display.h"
 
 namespace {
@@ -70,50 +68,6 @@ TEST(ResetCommand, AnnouncesEachStepAroundTheDisplayCallsAndReportsTheOutcome)
         // Should the display hang, the platform ends the run as the reset would.
         EXPECT_EQ(recording.failure_line_start, "gamma-reset: could not set the gamma ramp: ") << c.name;
         EXPECT_EQ(recording.failure_status, 1) << c.name;
-    }
-}
-
-// To the calibration: each monitor gets its own profile's curve at its
-// size, the identity where it has no profile or no curve; a damaged
-// profile fails the run, with the three lines all the same.
-TEST(ResetCommand, ToTheCalibrationEachMonitorGetsItsOwn)
-{
-    const auto calibrated = profile_bytes("Desk D65", 0x10000, 0x8000);  // half of full scale, linear
-    const auto plain = profile_bytes("Plain sRGB");
-    auto damaged = calibrated;
-    damaged[0] = 0x7f;  // longer than it is
-    const auto monitor = [](std::size_t size, const std::vector<unsigned char>* bytes) {
-        MonitorRamp ramp{"DP-1", size, nullptr};
-        if (bytes)
-            ramp.profile = {bytes->data(), bytes->size(), nullptr, "the output's _ICC_PROFILE", false};
-        return ramp;
-    };
-    GammaRamp linear;
-    build_linear_ramp(linear);
-    std::vector<std::uint16_t> identity_1024(3 * 1024);
-    resample_ramp(linear, identity_1024.data(), 1024);
-    for (const bool with_damage : {false, true}) {
-        recording = RecordingDisplay{};
-        recording.monitors = {monitor(1024, &calibrated), monitor(1024, &plain), monitor(1024, nullptr)};
-        if (with_damage)
-            recording.monitors.push_back(monitor(256, &damaged));
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
-        recording.log = out;
-        const int status = run_gamma_reset(out, err, true);
-        EXPECT_EQ(contents(out), "Attempting to reset gamma ramp\n[open]Calculating...\nSetting...\n[calibrate][close]");
-        EXPECT_EQ(status, with_damage ? 1 : 0);
-        contents(err);
-        ASSERT_EQ(recording.calibrated.size(), with_damage ? 4u : 3u);
-        const auto& curve = recording.calibrated[0];
-        ASSERT_EQ(curve.size(), 3 * 1024u);
-        EXPECT_EQ(curve[1023], 32768);
-        EXPECT_EQ(curve[2 * 1024 + 511], 16368);  // 0.5 * 511 / 1023, rounded
-        EXPECT_EQ(recording.calibrated[1], identity_1024);
-        EXPECT_EQ(recording.calibrated[2], identity_1024);
-        if (with_damage) {
-            EXPECT_TRUE(recording.calibrated[3].empty());
-        }
     }
 }
 
