@@ -29,7 +29,9 @@ TEST(CommandLine, OptionsAnywhereUnknownOnesRefusedPlainWordsIgnored)
                   slash_word = Request::refused;
     // The Windows exe has no room for calibrations yet.
     const Request calibration = Request::refused, check_calibration = Request::refused;
+    const char* const refused_with_json = "--calibration";
 #else
+    const char* const refused_with_json = "--json";
     const Request calibration = Request::reset, check_calibration = Request::refused;
     const Request windows_help = Request::refused, windows_version = Request::refused,
                   windows_check = Request::refused, slash_help = Request::reset,
@@ -70,7 +72,7 @@ TEST(CommandLine, OptionsAnywhereUnknownOnesRefusedPlainWordsIgnored)
         {{"--calibration"}, calibration, "--calibration"},
         {{"--calibration", "--monitor", "DP-1"}, calibration, "--calibration"},
         {{"--check", "--calibration"}, check_calibration, "--calibration"},
-        {{"--calibration", "--json"}, Request::refused, "--json"},
+        {{"--calibration", "--json"}, Request::refused, refused_with_json},
         {{"--calibrate"}, Request::refused, "--calibrate"},
         {{"/?"}, slash_help, "/?"},
         {{"-?"}, windows_help, "-?"},
