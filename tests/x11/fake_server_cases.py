@@ -17,7 +17,9 @@ import time
 from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from fake_x_server import FakeXServer, Scenario, identity  # noqa: E402
+import icc_profiles  # noqa: E402
 
 PROGRESS = b"Attempting to reset gamma ramp\nCalculating...\nSetting...\n"
 DEADLINE = 5
@@ -28,6 +30,10 @@ SETUP_LIE = 'the X server of "{display}" sent a malformed connection set-up'
 NO_RANDR = 'the X display "{display}" has no RandR 1.2 or later'
 UNTRUSTED = ('the X display "{display}" hides RandR from this untrusted connection (as ssh -X '
              'makes): use ssh -Y or a trusted X authority')
+
+WARM = icc_profiles.formula("Warm desk", 1.0, 0.8)
+DIM = icc_profiles.formula("Dim room", 2.2, 0.6)
+TABLE = icc_profiles.table("Table tint")
 
 # (name, scenario, expected status: 0, 1 or None for either, error text)
 CASES = [
@@ -153,6 +159,9 @@ CHECK_CASES = [
     ("check: two screens", Scenario(screens=2), 0,
      ["DUMMY0 on {display}.0 (CRTC 0x40): 256 entries, exact identity",
       "DUMMY0 on {display}.1 (CRTC 0x40): 256 entries, exact identity"]),
+    ("check: a calibration not loaded", Scenario(output_profiles={0x60: WARM}), 0,
+     ["DUMMY0 (CRTC 0x40): 256 entries, exact identity; the calibration of its profile \"Warm desk\" is not "
+      "loaded (gamma-reset --calibration loads it)"]),
     # One CRTC's refused read hides none of the others.
     ("check: an error for a ramp", Scenario(gamma_sizes=[256, 256, 256], gamma_error_at=0, second_output=True), 2,
      ("DUMMY0 (CRTC 0x40): the X server refused to give it (X error 148)",
@@ -160,6 +169,87 @@ CHECK_CASES = [
        "DUMMY1 (CRTC 0x41): 256 entries, exact identity",
        "1 CRTC that drives no monitor: neutral"])),
 ]
+
+
+# --calibration, then a check on the same server: (name, scenario, status,
+# each CRTC's expected ramp by id (a kind for icc_profiles.expected, with
+# its numbers, or None for one left alone), the reason on standard error,
+# the check's lines after it).
+CALIBRATION_CASES = [
+    ("calibration: the output's profile, an off CRTC gets the identity",
+     Scenario(gamma_sizes=[256, 1024], output_profiles={0x60: WARM}), 0,
+     {0x40: ("formula", 1.0, 0.8), 0x41: ("identity",)}, None,
+     ["DUMMY0 (CRTC 0x40): 256 entries, the calibration of its profile \"Warm desk\"",
+      "1 CRTC that drives no monitor: neutral"]),
+    ("calibration: the root window's, by monitor",
+     Scenario(gamma_sizes=[256, 1024], second_output=True,
+              root_profiles={"_ICC_PROFILE": TABLE, "_ICC_PROFILE_1": DIM}), 0,
+     {0x40: ("table",), 0x41: ("formula", 2.2, 0.6)}, None,
+     ["DUMMY0 (CRTC 0x40): 256 entries, the calibration of its profile \"Table tint\"",
+      "DUMMY1 (CRTC 0x41): 1024 entries, the calibration of its profile \"Dim room\""]),
+    ("calibration: the output's profile wins over the root window's",
+     Scenario(gamma_sizes=[256], output_profiles={0x60: WARM}, root_profiles={"_ICC_PROFILE": DIM}), 0,
+     {0x40: ("formula", 1.0, 0.8)}, None,
+     ["DUMMY0 (CRTC 0x40): 256 entries, the calibration of its profile \"Warm desk\""]),
+    ("calibration: a profile without one is the identity",
+     Scenario(gamma_sizes=[256], held_ramps="warm", output_profiles={0x60: icc_profiles.plain("Plain")}), 0,
+     {0x40: ("identity",)}, None, ["DUMMY0 (CRTC 0x40): 256 entries, exact identity"]),
+    ("calibration: a damaged profile leaves its monitor, the others are loaded",
+     Scenario(gamma_sizes=[256, 256], second_output=True, held_ramps="warm",
+              output_profiles={0x60: WARM[:-1], 0x61: DIM}), 1,
+     {0x40: None, 0x41: ("formula", 2.2, 0.6)},
+     "DUMMY0 (CRTC 0x40) was left as it is: its profile (the output's _ICC_PROFILE) is damaged; "
+     "the other monitors were loaded",
+     ["DUMMY0 (CRTC 0x40): 256 entries, not the identity: tinted, off by up to 26214 at input 100%, top red "
+      "100% green 80% blue 60%, xrandr gamma 1.00:1.00:1.00; its profile \"the output's _ICC_PROFILE\" is "
+      "damaged",
+      "DUMMY1 (CRTC 0x41): 256 entries, the calibration of its profile \"Dim room\""]),
+    # Replies that lie: a value longer than the reply is no profile; one
+    # with bytes left after it is read as far as the profile says it goes.
+    ("calibration: a property longer than its reply",
+     Scenario(gamma_sizes=[256], output_profiles={0x60: WARM}, profile_reply_lie="long"), 0,
+     {0x40: ("identity",)}, None, ["DUMMY0 (CRTC 0x40): 256 entries, exact identity"]),
+    ("calibration: a property with more left",
+     Scenario(gamma_sizes=[256], output_profiles={0x60: WARM}, profile_reply_lie="more"), 0,
+     {0x40: ("formula", 1.0, 0.8)}, None, None),
+    ("calibration: a property of 32-bit items",
+     Scenario(gamma_sizes=[256], output_profiles={0x60: WARM}, profile_reply_lie="format"), 0,
+     {0x40: ("formula", 1.0, 0.8)}, None, None),
+]
+
+
+def run_calibration_case(number, case):
+    name, scenario, status, wanted, reason, check_lines = case
+    server, exit_code, out, lines, problems = run_program(number, scenario, ["--calibration"],
+                                                          keep_server(number, scenario))
+    if server is None:
+        return name, problems
+    if exit_code != status:
+        problems.append(f"status {exit_code}, expected {status}")
+    if out != PROGRESS:
+        problems.append(f"standard output {out!r}")
+    if reason and (len(lines) != 1 or reason not in lines[0]):
+        problems.append(f"standard error {lines!r}")
+    if not reason and lines:
+        problems.append(f"standard error {lines!r}")
+    got = {crtc: red + green + blue for crtc, size, red, green, blue in server.ramps}
+    for crtc, expected in wanted.items():
+        if expected is None:
+            if crtc in got:
+                problems.append(f"CRTC {crtc:#x} was set")
+            continue
+        size = scenario.gamma_sizes[crtc - 0x40]
+        ramp = icc_profiles.expected(expected[0], size, *expected[1:])
+        if crtc not in got or len(got[crtc]) != len(ramp) or max(abs(a - b) for a, b in zip(got[crtc], ramp)) > 1:
+            problems.append(f"CRTC {crtc:#x} did not get its calibration")
+    if check_lines is not None:
+        _, _, check_out, _, check_problems = run_program(number, scenario, ["--check"], server)
+        problems += check_problems
+        shown = check_out.decode(errors="replace").splitlines()
+        if shown != check_lines:
+            problems.append(f"a check after it: {shown!r}")
+    server.close()
+    return name, finish(problems, server)
 
 
 def run_program(number, scenario, arguments, server=None):
@@ -307,7 +397,8 @@ def main():
     global GAMMA_RESET
     GAMMA_RESET = sys.argv[1]
     first = 4200 + (os.getpid() % 200) * 100
-    runs = [(run_case, case) for case in CASES] + [(run_check_case, case) for case in CHECK_CASES]
+    runs = ([(run_case, case) for case in CASES] + [(run_check_case, case) for case in CHECK_CASES] +
+            [(run_calibration_case, case) for case in CALIBRATION_CASES])
     with ThreadPoolExecutor(max_workers=len(runs)) as pool:
         results = list(pool.map(lambda item: item[1][0](first + item[0], item[1][1]), enumerate(runs)))
     failed = 0
