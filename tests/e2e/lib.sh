@@ -152,10 +152,11 @@ raw = open(sys.argv[1], "rb").read()
 raw.decode("ascii")
 d = json.loads(raw)
 assert set(d) >= {"version", "status", "monitors", "unused_crtcs", "error"}, sorted(d)
-keys = {"name", "screen", "crtc", "size", "state", "largest_difference", "brightness", "gamma", "error", "hdr"}
+keys = {"name", "screen", "crtc", "size", "state", "largest_difference", "brightness", "gamma", "error", "hdr", "profile"}
 for monitor in d["monitors"]:
     assert set(monitor) >= keys, sorted(monitor)
-    assert monitor["state"] in ("exact", "near", "not", "no ramp", "unreadable"), monitor
+    assert monitor["state"] in ("exact", "near", "calibration", "not", "no ramp", "unreadable"), monitor
+    assert monitor["profile"] is None or monitor["profile"]["calibration"] in ("loaded", "not loaded", "none", "damaged"), monitor
     assert monitor["hdr"] in ("on", "auto colour", "off", None), monitor
 assert eval(sys.argv[2]), json.dumps(d, indent=1)
 PYTHON

@@ -309,6 +309,9 @@ def run_case(number, case):
     server, exit_code, out, lines, problems = run_program(number, scenario, [], keep_server(number, scenario))
     if server is None:
         return name, problems
+    # A plain reset reads no profile.
+    if any(request.startswith(("InternAtom", "GetProperty", "GetOutputProperty")) for request in server.requests):
+        problems.append("a plain reset asked for profiles")
     if exit_code >= 0 and status is not None and exit_code != status:
         problems.append(f"status {exit_code}, expected {status}")
     elif exit_code not in (0, 1):
