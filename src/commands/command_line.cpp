@@ -214,8 +214,13 @@ const char* usage_text()
            "Exit status of a reset: 0 when every monitor took the identity ramp,\n"
            "1 when not (one line on standard error says why).\n"
            "Exit status of --check: 0 when every monitor that shows a picture\n"
+#ifdef GAMMA_RESET_CALIBRATION
+           "looks neutral (the identity or its profile's calibration, within\n"
+           "1/255), 1 when one does not, 2 when the ramps could not be read.\n"
+#else
            "looks neutral (the identity, or within 1/255 of it), 1 when one does\n"
            "not, 2 when the ramps could not be read.\n"
+#endif
            "An unknown option, or a --monitor name that is no monitor's, is\n"
            "refused with status 2, and nothing is touched.\n"
            "\n"

@@ -11,9 +11,11 @@ if [ "$platform" = wine ]; then
     start_xorg_dummy
     start_wine_prefix
     run=(wine "$reset") probe=(wine "$probe") eol='\r\n' help_options="--help -h /? -? /h /H /help /HELP --HELP -H"
+    usage='Usage: gamma-reset [-h | --help | --version | --check [--json]] [--monitor NAME]...'
 else
     start_xvfb
     run=("$reset") probe=("$probe") eol='\n' help_options="--help -h"
+    usage='Usage: gamma-reset [-h | --help | --version | --check [--json] | --calibration] [--monitor NAME]...'
 fi
 
 for option in $help_options --version; do
@@ -24,7 +26,7 @@ for option in $help_options --version; do
     if [ "$option" = --version ]; then
         expect_stdout "gamma-reset $version$eol"
     else
-        head -n 1 "$OUT" | grep -qF "Usage: gamma-reset [-h | --help | --version | --check [--json]]" || fail "$option: no usage"
+        head -n 1 "$OUT" | grep -qF "$usage" || fail "$option: no usage"
         # Every line ends in CR LF on Windows, in LF alone elsewhere.
         crlf_lines=$(grep -c $'\r$' "$OUT" || true)
         [ "$crlf_lines" -eq "$([ "$platform" = wine ] && wc -l < "$OUT" || echo 0)" ] ||
