@@ -147,14 +147,65 @@ void set_load_failure(xcb_connection_t* connection, Crtcs& crtcs, const FailedCr
                     others);
 }
 
+// Each CRTC's table from its profile, for --calibration: null for a CRTC
+// without a ramp, and for one whose profile is damaged, which is left as
+// it is.
+struct CalibrationTables {
+    int count = 0;
+    Owned<std::uint16_t*> of_crtcs;
+    int damaged = -1;  // the first CRTC with a damaged profile
+    int more_damaged = 0;
+    int made = 0;
+    ~CalibrationTables()
+    {
+        for (int i = 0; i < count; ++i)
+            std::free(of_crtcs.get()[i]);
+    }
+};
+
+// False, with the reason, when there is no memory for them.
+bool make_tables(const Crtcs& crtcs, const Profiles& profiles, RampForProfile ramp_for, void* context,
+                 CalibrationTables& tables)
+{
+    tables.of_crtcs = allocate<std::uint16_t*>(static_cast<std::size_t>(crtcs.count));
+    if (!tables.of_crtcs) {
+        set_failure("out of memory");
+        return false;
+    }
+    for (; tables.count < crtcs.count; ++tables.count) {
+        const int i = tables.count;
+        const std::uint16_t size = crtcs.sizes.get()[i];
+        std::uint16_t*& table = tables.of_crtcs.get()[i];
+        table = size ? static_cast<std::uint16_t*>(std::malloc(6 * std::size_t{size})) : nullptr;
+        if (size && !table) {
+            set_failure("out of memory");
+            return false;
+        }
+        if (!size)
+            continue;
+        if (ramp_for(profiles.of_crtcs.get()[i], table, size, context)) {
+            ++tables.made;
+            continue;
+        }
+        std::free(table);
+        table = nullptr;
+        tables.more_damaged += tables.damaged >= 0;
+        tables.damaged = tables.damaged >= 0 ? tables.damaged : i;
+    }
+    return true;
+}
+
 // The failure line's reason for a CRTC whose profile is damaged, once the
 // others were loaded.
-void set_damaged_failure(const Crtcs& crtcs, const MonitorProfile& profile, int index, int more)
+void set_damaged_failure(const Crtcs& crtcs, const MonitorProfile& profile, const CalibrationTables& tables)
 {
-    char crtc[128];
-    describe_crtc(crtcs, index, nullptr, crtc, sizeof crtc);
-    set_failure("%s was left as it is: its profile (%s) is damaged%s; the other monitors were loaded", crtc,
-                profile.origin ? profile.origin : "?", more ? ", and so are others'" : "");
+    char crtc[128], others[64] = "";
+    describe_crtc(crtcs, tables.damaged, nullptr, crtc, sizeof crtc);
+    const int more = tables.more_damaged;
+    if (more > 0)
+        std::snprintf(others, sizeof others, " (and %d more monitor%s)", more, more == 1 ? "" : "s");
+    set_failure("%s was left as it is: its profile (%s) is damaged%s%s", crtc, profile.origin ? profile.origin : "?",
+                others, tables.made ? "; the other monitors were loaded" : "");
 }
 
 }  // namespace
@@ -200,39 +251,17 @@ bool load_calibration_on_every_monitor(Screen* screen, RampForProfile ramp_for, 
     const XDisplay& display = screen->display;
     Crtcs crtcs;
     Profiles profiles;
+    CalibrationTables tables;
     FailedCrtc failed;
-    bool loaded = find_crtcs(display, crtcs, nullptr, &profiles);
-    // Each CRTC's table from its profile; one whose profile is damaged is
-    // left as it is.
-    const int table_count = loaded ? crtcs.count : 0;
-    auto tables = allocate<std::uint16_t*>(static_cast<std::size_t>(table_count));
-    int damaged = -1, more_damaged = 0;
-    for (int i = 0; tables && i < table_count; ++i)
-        tables.get()[i] = nullptr;
-    for (int i = 0; loaded && tables && i < table_count; ++i) {
-        const std::uint16_t size = crtcs.sizes.get()[i];
-        tables.get()[i] = size ? static_cast<std::uint16_t*>(std::malloc(6 * std::size_t{size})) : nullptr;
-        if (size && !tables.get()[i]) {
-            set_failure("out of memory");
-            loaded = false;
-        } else if (size && !ramp_for(profiles.of_crtcs.get()[i], tables.get()[i], size, context)) {
-            std::free(tables.get()[i]);
-            tables.get()[i] = nullptr;
-            more_damaged += damaged >= 0;
-            damaged = damaged >= 0 ? damaged : i;
-        }
-    }
-    if (loaded && !tables)
-        set_failure("out of memory");
-    loaded = loaded && tables && load_and_confirm_tables(display.connection, crtcs, tables.get(), failed);
+    const bool loaded = find_crtcs(display, crtcs, nullptr, &profiles) &&
+                        make_tables(crtcs, profiles, ramp_for, context, tables) &&
+                        load_and_confirm_tables(display.connection, crtcs, tables.of_crtcs.get(), failed);
     if (failed.index >= 0)
         set_load_failure(display.connection, crtcs, failed);
-    else if (loaded && damaged >= 0)
-        set_damaged_failure(crtcs, profiles.of_crtcs.get()[damaged], damaged, more_damaged);
-    for (int i = 0; tables && i < table_count; ++i)
-        std::free(tables.get()[i]);
+    else if (loaded && tables.damaged >= 0)
+        set_damaged_failure(crtcs, profiles.of_crtcs.get()[tables.damaged], tables);
     stop_deadline();
-    return loaded && damaged < 0;
+    return loaded && tables.damaged < 0;
 }
 
 bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* context)
