@@ -32,8 +32,11 @@ static xcb_randr_output_t output_named(xcb_connection_t* connection, xcb_window_
         const int found = info && (size_t)xcb_randr_get_output_info_name_length(info) == strlen(name) &&
                           !memcmp(xcb_randr_get_output_info_name(info), name, strlen(name));
         free(info);
-        if (found)
-            return outputs[i];
+        if (found) {
+            const xcb_randr_output_t output = outputs[i];
+            free(resources);
+            return output;
+        }
     }
     fail("no such output");
     return 0;
@@ -76,8 +79,11 @@ int main(int argc, char** argv)
                                                                   8, XCB_PROP_MODE_REPLACE, (uint32_t)length, bytes)
                        : xcb_randr_delete_output_property_checked(connection, output, atom->atom);
     }
-    if (xcb_request_check(connection, cookie))
+    xcb_generic_error_t* error = xcb_request_check(connection, cookie);
+    if (error)
         fail("the X server refused the property");
+    free(atom);
+    free(bytes);
     xcb_disconnect(connection);
     return 0;
 }
