@@ -1,7 +1,5 @@
 #include "check_command.h"
 
-#include <cstdlib>
-
 #include "calibration.h"
 #include "check_json.h"
 #include "display.h"
