@@ -32,6 +32,8 @@ MonitorCalibration calibration_of(const MonitorProfile& profile)
     calibration.has_profile = true;
     const ProfileFacts facts = read_profile(profile.bytes, profile.length);
     calibration.damaged = facts.calibration.kind == CalibrationKind::damaged;
+    calibration.calibrated = facts.calibration.kind == CalibrationKind::table ||
+                             facts.calibration.kind == CalibrationKind::formula;
     const char* name = profile.name ? profile.name : facts.name[0] ? facts.name : profile.origin;
     if (name)
         copy_printable(name, calibration.name, sizeof calibration.name);
@@ -62,18 +64,16 @@ bool judge_calibration(const MonitorRamp& monitor, const std::uint16_t* identity
 {
     if (judged.calibration.damaged)
         judged.calibration_state = "damaged";
-    if (!judged.calibration.has_profile || judged.calibration.damaged)
+    if (!judged.calibration.calibrated)
         return true;
     const std::size_t entries = 3 * monitor.size;
     auto* curve = static_cast<std::uint16_t*>(std::malloc(entries * sizeof(std::uint16_t)));
     if (!curve)
         return false;
-    // A profile without a curve is one whose curve is the identity.
     calibrated_ramp(monitor.profile, curve, monitor.size, nullptr);
     const bool loaded = holds_ramp(monitor.channels, curve, entries);
     judged.has_curve = !holds_ramp(curve, identity, entries);
-    if (read_profile(monitor.profile.bytes, monitor.profile.length).calibration.kind != CalibrationKind::none)
-        judged.calibration_state = loaded ? "loaded" : "not loaded";
+    judged.calibration_state = loaded ? "loaded" : "not loaded";
     if (judged.has_curve && (loaded || !looks_neutral(judged.verdict))) {
         judged.verdict = judge_ramp(monitor.channels, curve, monitor.size);
         judged.holds_calibration = loaded;

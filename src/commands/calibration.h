@@ -15,6 +15,7 @@
 struct MonitorCalibration {
     bool has_profile = false;
     bool damaged = false;
+    bool calibrated = false;  // its profile has a calibration curve, near the identity or not
     // The profile as people know it: the system's name for it, else its
     // description, else where it comes from; empty without a profile.
     char name[160] = "";
