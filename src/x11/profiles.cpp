@@ -35,6 +35,16 @@ MonitorProfile profile_in(const void* answer, const char* origin)
     return {reinterpret_cast<const unsigned char*>(reply + 1), bytes, nullptr, origin, false};
 }
 
+// The root window's property of a screen's monitor k, which is also the
+// output's own for k = 0: "_ICC_PROFILE", "_ICC_PROFILE_1", ...
+void profile_atom_name(int k, char* name, std::size_t room)
+{
+    if (k == 0)
+        std::snprintf(name, room, "_ICC_PROFILE");
+    else
+        std::snprintf(name, room, "_ICC_PROFILE_%d", k);
+}
+
 bool same_bytes(const MonitorProfile& a, const MonitorProfile& b)
 {
     return a.length == b.length && !std::memcmp(a.bytes, b.bytes, a.length);
@@ -46,9 +56,8 @@ void ask_profile_atoms(xcb_connection_t* connection, ProfileAtoms& atoms)
 {
     atoms.asked = true;
     for (int k = 0; k < max_profile_atoms; ++k) {
-        char name[24] = "_ICC_PROFILE";
-        if (k > 0)
-            std::snprintf(name, sizeof name, "_ICC_PROFILE_%d", k);
+        char name[24];
+        profile_atom_name(k, name, sizeof name);
         atoms.sequences[k] =
             xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name).sequence;
     }
@@ -96,9 +105,9 @@ bool ask_profiles(xcb_connection_t* connection, const XDisplay& display, Profile
                                .sequence
                          : 0;
     for (int k = 0; k < max_profile_atoms; ++k) {
-        std::snprintf(profiles.origins[k], sizeof profiles.origins[k], "the root window's _ICC_PROFILE");
-        if (k > 0)
-            std::snprintf(profiles.origins[k], sizeof profiles.origins[k], "the root window's _ICC_PROFILE_%d", k);
+        char name[24];
+        profile_atom_name(k, name, sizeof name);
+        std::snprintf(profiles.origins[k], sizeof profiles.origins[k], "the root window's %s", name);
     }
     return true;
 }
