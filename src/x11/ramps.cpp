@@ -60,7 +60,6 @@ struct Load {
     std::uint16_t size;
     const std::uint16_t* table;
     int slot;  // in this try's sets, or -1 when it kept its ramp before
-    unsigned set_sequence;
     unsigned read_sequence;
     unsigned set_error;
     unsigned read_error;
@@ -84,7 +83,7 @@ int plan_loads(xcb_connection_t* connection, const Crtcs& crtcs, const std::uint
                         "one request", crtc, unsigned{size});
             return -1;
         }
-        loads[count++] = {i, size, table, -1, 0, 0, 0, 0, false};
+        loads[count++] = {i, size, table, -1, 0, 0, 0, false};
     }
     return count;
 }
@@ -103,9 +102,8 @@ bool try_loads(xcb_connection_t* connection, const Crtcs& crtcs, Load* loads, in
         if (load.kept)
             continue;
         const xcb_randr_crtc_t id = crtcs.ids.get()[load.crtc];
-        load.set_sequence = send_crtc_gamma(connection, id, load.size, load.table);
+        set_sequences[pending] = send_crtc_gamma(connection, id, load.size, load.table);
         load.read_sequence = xcb_randr_get_crtc_gamma(connection, id).sequence;
-        set_sequences[pending] = load.set_sequence;
         set_errors[pending++] = 0;
     }
     // A set's refusal comes before the answer to the read behind it.
