@@ -16,13 +16,6 @@
 
 namespace {
 
-GammaRamp identity()
-{
-    GammaRamp ramp;
-    build_linear_ramp(ramp);
-    return ramp;
-}
-
 // A monitor's profile: its calibration loaded is as neutral as the
 // identity, the identity with a calibration not loaded says so, a ramp that
 // is neither is measured against the calibration, and a damaged profile is

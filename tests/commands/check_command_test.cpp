@@ -11,13 +11,6 @@
 
 namespace {
 
-GammaRamp identity()
-{
-    GammaRamp ramp;
-    build_linear_ramp(ramp);
-    return ramp;
-}
-
 TEST(CheckCommand, OneLineAMonitorAndAStatusAsAPersonSeesIt)
 {
     const GammaRamp neutral = identity();

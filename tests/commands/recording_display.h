@@ -34,6 +34,14 @@ struct RecordingDisplay {
 // The display the functions of display.h act on during a test.
 extern RecordingDisplay recording;
 
+// The identity a reset loads, as a ramp to start tests' ramps from.
+inline GammaRamp identity()
+{
+    GammaRamp ramp;
+    build_linear_ramp(ramp);
+    return ramp;
+}
+
 // What a stream the command wrote holds (at most 4 KiB), read back and
 // closed.
 std::string contents(std::FILE* file);
