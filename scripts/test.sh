@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the Linux and the Windows program and a
+# Installs what is missing, builds the Linux and the Windows program (and
+# the Windows program with calibrations, which does not ship) and a
 # Linux build with sanitizers, and runs every test of each. Exits non-zero
 # on the first failure; the last line says how many tests ran, and which
 # were skipped and why.
@@ -7,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh all
-presets=(native windows sanitize)
+presets=(native windows windows-calibration sanitize)
 for preset in "${presets[@]}"; do
     echo "== $preset: configure and build"
     # Warnings fail the build here; people who build by hand with another

@@ -11,6 +11,7 @@
 #include "colour_mode.h"
 #include "error_text.h"
 #include "letter_case.h"
+#include "profile_file.h"
 #include "ramp_check.h"
 #include "shown_text.h"
 #include "text_append.h"
@@ -122,6 +123,9 @@ Outcome set_ramp(HDC dc, const WCHAR* device, const GammaRamp& ramp, DWORD& code
 const char* const* chosen_names = nullptr;
 int chosen_count = 0;
 bool unknown_name = false;
+
+// Whether a check reads the displays' profiles.
+bool profiles_asked = false;
 
 // Calls `visit` with the name of each display attached to the desktop.
 // Mirroring drivers (remote desktop, screen capture) are no monitor of
@@ -263,34 +267,86 @@ Screen* open_screen(const char*, int)
     return the_screen.dc ? &the_screen : nullptr;
 }
 
-bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp)
+namespace {
+
+// Where each display's ramp comes from, when it is each display's
+// calibration: its profile.
+struct RampSource {
+    RampForProfile ramp_for;
+    void* context;
+};
+
+GammaRamp display_ramps[max_displays];
+bool display_damaged[max_displays];
+GammaRamp screen_ramp;
+
+// Each display's ramp from its profile; false for one whose profile is
+// damaged, which the failure names (unless another was named already).
+bool calibrate(const RampSource& source, HDC dc, const WCHAR* device, GammaRamp& ramp, int& damaged)
+{
+    ProfileFile profile;
+    read_profile_file(dc, device, profile);
+    const bool made = source.ramp_for(monitor_profile(profile), ramp.entries, GammaRamp::size, source.context);
+    if (!made && damaged++ == 0) {
+        failure_text[0] = '\0';
+        if (device)
+            append_name(failure_text, sizeof failure_text, device, 32);
+        else
+            add_to_failure("the screen");
+        add_to_failure(" was left as it is: its profile (");
+        add_to_failure(profile.path);
+        add_to_failure(") is damaged");
+    }
+    free_profile(profile);
+    return made;
+}
+
+// Loads `same` into every chosen display, or where `calibrating`, each
+// display's calibration from `source`; a display whose profile is damaged
+// is left as it is, and the load fails.
+template <bool calibrating>
+bool load_everywhere(Screen* screen, const GammaRamp* same, const RampSource& source)
 {
     if (!chosen_names_are_displays())
         return false;
     int displays = 0;
     const int count = open_displays(displays);
+    auto ramp_of = [&](int i) -> const GammaRamp& { return calibrating ? display_ramps[i] : *same; };
+    auto left_as_is = [&](int i) { return calibrating && display_damaged[i]; };
     // Chosen displays get the ramp through their own contexts; the
-    // screen's context is a display's only where one display is attached.
-    HDC screen_dc = chosen_count == 0 || displays <= 1 ? (screen ? screen->dc : nullptr) : nullptr;
-    const bool screen_held = holds(screen_dc, ramp);
+    // screen's context is a display's only where one display is attached,
+    // and with calibrations, only where none is listed.
+    HDC screen_dc = (chosen_count == 0 || displays <= 1) && (!calibrating || count == 0) && screen ? screen->dc
+                                                                                                   : nullptr;
+    int damaged = 0;
+    if (calibrating) {
+        for (int i = 0; i < count; ++i)
+            display_damaged[i] = !calibrate(source, attached[i].dc, attached[i].device, display_ramps[i], damaged);
+        if (screen_dc && !calibrate(source, screen_dc, nullptr, screen_ramp, damaged))
+            screen_dc = nullptr;
+    }
+    const GammaRamp& own_ramp = calibrating ? screen_ramp : *same;
+    const bool screen_held = holds(screen_dc, own_ramp);
     bool held[max_displays];
     for (int i = 0; i < count; ++i)
-        held[i] = holds(attached[i].dc, ramp);
+        held[i] = !left_as_is(i) && holds(attached[i].dc, ramp_of(i));
 
     DWORD screen_code = 0;
     if (screen_held)
-        nudge(screen_dc, ramp);
+        nudge(screen_dc, own_ramp);
     const Outcome screen_outcome = screen_dc ? set_ramp(screen_dc, count == 1 ? attached[0].device : nullptr,
-                                                        ramp, screen_code)
+                                                        own_ramp, screen_code)
                                              : Outcome::refused;
     int took = 0, failed = 0;
     Refusal first{};
     for (int i = 0; i < count; ++i) {
         const AttachedDisplay& display = attached[i];
+        if (left_as_is(i))
+            continue;
         DWORD code = display.code;
         if (held[i])
-            nudge(display.dc, ramp);
-        const Outcome outcome = display.dc ? set_ramp(display.dc, display.device, ramp, code) : Outcome::refused;
+            nudge(display.dc, ramp_of(i));
+        const Outcome outcome = display.dc ? set_ramp(display.dc, display.device, ramp_of(i), code) : Outcome::refused;
         took += outcome == Outcome::took;
         if ((outcome == Outcome::refused || outcome == Outcome::not_kept) && failed++ == 0) {
             lstrcpynW(first.display, display.device, 32);
@@ -302,13 +358,15 @@ bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp)
 
     // A display without a ramp is left out: nothing on it can be tinted.
     if (took > 0 && failed == 0)
-        return true;
+        return damaged == 0;
     // With one display (or none listed) the screen's context is that
     // display's.
     if (displays <= 1 && screen_outcome == Outcome::took)
-        return true;
+        return damaged == 0;
     if (failed > 0)
         describe_refusal(first, failed - 1);
+    else if (damaged > 0)
+        return false;
     else if (screen_outcome == Outcome::not_kept)
         describe_refusal({L"the screen", 0, true}, 0);
     else if (displays > 0 || screen_outcome == Outcome::no_ramp)
@@ -316,6 +374,23 @@ bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp)
     else
         set_failure(windows_error_text(screen_code));
     return false;
+}
+
+}  // namespace
+
+bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp)
+{
+    return load_everywhere<false>(screen, &ramp, {});
+}
+
+bool load_calibration_on_every_monitor(Screen* screen, RampForProfile ramp_for, void* context)
+{
+    return profiles_built && load_everywhere<profiles_built>(screen, nullptr, {ramp_for, context});
+}
+
+void ask_for_profiles(bool asked)
+{
+    profiles_asked = profiles_built && asked;
 }
 
 namespace {
@@ -328,6 +403,7 @@ struct ReadDisplay {
     bool has_ramp;
     char error[300];   // why its ramp could not be read, or empty
     ColourMode colour;
+    ProfileFile profile;
     GammaRamp ramp;
 };
 ReadDisplay read_displays[max_displays];
@@ -345,6 +421,16 @@ void name_display(const WCHAR* device, char* out, std::size_t room)
         append_name(out, room, monitor.DeviceString, 128);
         append_text(out, room, ")");
     }
+}
+
+// The display's profile where a check asks for it; none otherwise.
+void read_asked_profile(HDC dc, const WCHAR* device, ProfileFile& profile)
+{
+    if (!profiles_built)
+        return;
+    profile = {};
+    if (profiles_asked)
+        read_profile_file(dc, device, profile);
 }
 
 // Reads a display's ramp through `dc`; false when it refused although it
@@ -375,6 +461,7 @@ bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* cont
         display.device[0] = display.error[0] = '\0';
         append_name(display.device, sizeof display.device, attached_display.device, 32);
         display.colour = colour_mode_of(attached_display.device);
+        read_asked_profile(attached_display.dc, attached_display.device, display.profile);
         DWORD code = attached_display.code;
         if (!attached_display.dc || !read_ramp(attached_display.dc, display, code)) {
             display.has_ramp = false;
@@ -390,6 +477,7 @@ bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* cont
         lstrcpyA(display.device, "the screen");
         display.error[0] = '\0';
         display.colour = ColourMode::unknown;
+        read_asked_profile(screen ? screen->dc : nullptr, nullptr, display.profile);
         DWORD code = 0;
         if (!read_ramp(screen ? screen->dc : nullptr, display, code)) {
             set_failure(windows_error_text(code));
@@ -407,19 +495,12 @@ bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* cont
         const ReadDisplay& display = read_displays[i];
         report({display.name, display.has_ramp ? GammaRamp::size : 0,
                 display.has_ramp ? display.ramp.entries : nullptr, false, display.device, -1, 0,
-                display.error[0] ? display.error : nullptr, display.colour},
+                display.error[0] ? display.error : nullptr, display.colour, monitor_profile(display.profile)},
                context);
     }
+    for (int i = 0; i < count; ++i)
+        free_profile(read_displays[i].profile);
     return true;
-}
-
-// This build reads no profiles (see the commands' calibration.h), and
-// knows no --calibration.
-void ask_for_profiles(bool) {}
-
-bool load_calibration_on_every_monitor(Screen*, RampForProfile, void*)
-{
-    return false;
 }
 
 void close_screen(Screen* screen)

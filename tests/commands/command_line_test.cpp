@@ -27,16 +27,19 @@ TEST(CommandLine, OptionsAnywhereUnknownOnesRefusedPlainWordsIgnored)
                   windows_check = Request::check, slash_help = Request::help,
                   slash_version = Request::version, slash_check = Request::check,
                   slash_word = Request::refused;
-    // The Windows exe has no room for calibrations yet.
-    const Request calibration = Request::refused, check_calibration = Request::refused;
-    const char* const refused_with_json = "--calibration";
 #else
-    const char* const refused_with_json = "--json";
-    const Request calibration = Request::reset, check_calibration = Request::refused;
     const Request windows_help = Request::refused, windows_version = Request::refused,
                   windows_check = Request::refused, slash_help = Request::reset,
                   slash_version = Request::reset, slash_check = Request::reset,
                   slash_word = Request::reset;
+#endif
+    // The Windows exe that ships has no room for calibrations yet.
+#ifdef GAMMA_RESET_CALIBRATION
+    const char* const refused_with_json = "--json";
+    const Request calibration = Request::reset, check_calibration = Request::refused;
+#else
+    const Request calibration = Request::refused, check_calibration = Request::refused;
+    const char* const refused_with_json = "--calibration";
 #endif
     const struct {
         std::initializer_list<const char*> arguments;
@@ -100,7 +103,7 @@ TEST(CommandLine, OptionsAnywhereUnknownOnesRefusedPlainWordsIgnored)
         }
     }
     EXPECT_EQ(read_command_line(0, nullptr).request, Request::reset);
-#ifndef _WIN32
+#ifdef GAMMA_RESET_CALIBRATION
     EXPECT_TRUE(read({"--calibration"}).calibration);
     EXPECT_EQ(read({"--calibration", "--check"}).refusal, Refusal::calibration_with_check);
 #endif
@@ -141,7 +144,7 @@ TEST(CommandLine, ARefusalNamesTheArgumentSafelyAndPointsToHelp)
     EXPECT_STREQ(line, "gamma-reset: unknown option \"-?[31m\" (gamma-reset --help lists the options)\n");
     describe_refusal(read({"--json"}), line, sizeof line);
     EXPECT_STREQ(line, "gamma-reset: \"--json\" goes with --check (gamma-reset --help lists the options)\n");
-#ifndef _WIN32
+#ifdef GAMMA_RESET_CALIBRATION
     describe_refusal(read({"--check", "--calibration"}), line, sizeof line);
     EXPECT_STREQ(line, "gamma-reset: \"--calibration\" does not go with --check (gamma-reset --help lists the "
                        "options)\n");

@@ -3,19 +3,24 @@
 # and --version print their text and exit 0 without touching the display;
 # a mistyped option is refused with status 2 and touches nothing either;
 # plain words still reset.
-# Usage: options.sh native|wine GAMMA_RESET PROBE VERSION
+# Usage: options.sh native|wine GAMMA_RESET PROBE VERSION [CALIBRATION]
+# CALIBRATION is ON for a program built with calibrations (always on Linux),
+# OFF for the Windows exe that ships.
 . "$(dirname "$0")/lib.sh"
-platform=$1 reset=$2 probe=$3 version=$4
+platform=$1 reset=$2 probe=$3 version=$4 calibration=${5:-ON}
 
 if [ "$platform" = wine ]; then
     start_xorg_dummy
     start_wine_prefix
     run=(wine "$reset") probe=(wine "$probe") eol='\r\n' help_options="--help -h /? -? /h /H /help /HELP --HELP -H"
-    usage='Usage: gamma-reset [-h | --help | --version | --check [--json]] [--monitor NAME]...'
 else
     start_xvfb
     run=("$reset") probe=("$probe") eol='\n' help_options="--help -h"
+fi
+if [ "$calibration" = ON ]; then
     usage='Usage: gamma-reset [-h | --help | --version | --check [--json] | --calibration] [--monitor NAME]...'
+else
+    usage='Usage: gamma-reset [-h | --help | --version | --check [--json]] [--monitor NAME]...'
 fi
 
 for option in $help_options --version; do

@@ -4,6 +4,7 @@
 //   gamma-probe skew    load a gamma 2.2 curve and make sure it took
 //   gamma-probe check   exit 0 only if the ramp reads back as the identity
 //   gamma-probe show    a few entries per channel
+//   gamma-probe dump    every entry, red then green then blue, on one line
 //   gamma-probe displays  each display device, and whether it is attached
 //   gamma-probe set-cost  the microseconds one SetDeviceGammaRamp of the
 //                       ramp held takes, the median of 1000 (for the
@@ -76,6 +77,11 @@ int main(int argc, char** argv)
                                 ramp[c][0], ramp[c][64], ramp[c][128], ramp[c][192], ramp[c][255]);
             status = mismatch < 0 ? 0 : 1;
         }
+    } else if (!std::strcmp(command, "dump") && read_ramp(dc)) {
+        for (int c = 0; c < 3; ++c)
+            for (int j = 0; j < 256; ++j)
+                std::printf("%s%u", c + j ? " " : "", ramp[c][j]);
+        std::printf("\n");
     } else if (!std::strcmp(command, "set-cost") && read_ramp(dc)) {
         constexpr int calls = 1000;
         static double took[calls];
@@ -90,7 +96,7 @@ int main(int argc, char** argv)
         std::nth_element(took, took + calls / 2, took + calls);
         std::printf("%.1f\n", took[calls / 2]);
     } else {
-        std::fprintf(stderr, "gamma-probe: usage: gamma-probe skew|check|show|displays|set-cost\n");
+        std::fprintf(stderr, "gamma-probe: usage: gamma-probe skew|check|show|dump|displays|set-cost\n");
         status = 2;
     }
     ReleaseDC(nullptr, dc);

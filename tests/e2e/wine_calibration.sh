@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The Windows exe with calibrations, under Wine on the dummy Xorg: Wine's
+# GetICMProfileW gives a display the root window's _ICC_PROFILE (copied
+# into its colour folder), so a profile put there as dispwin -I puts it is
+# the display's. --calibration loads its calibration, read back with
+# GetDeviceGammaRamp; a check before says it is not loaded, after that it
+# is; a profile without a calibration gives the identity; a damaged profile
+# leaves the display as it is. The exe must not call Wine's
+# WcsGetDefaultColorProfile, a stub that ends the process.
+# Usage: wine_calibration.sh GAMMA_RESET_EXE GAMMA_PROBE_EXE
+. "$(dirname "$0")/lib.sh"
+exe=$1 probe=$2
+profiles="python3 $E2E_DIR/icc_profiles.py"
+
+# The root window's profile is set from this machine, as on a desktop.
+cc -o "$WORK/set-profile" "$E2E_DIR/../x11/set_profile.c" $(pkg-config --cflags --libs xcb xcb-randr) ||
+    fail "could not build set-profile"
+$profiles formula "Dim room" 2.2 0.6 > "$WORK/dim.icc"
+
+# expect_ramp KIND [GAMMA MAXIMUM]: the screen holds the calibration. Wine
+# on the dummy keeps an entry's high byte alone (k x 257), so within 257.
+expect_ramp() {
+    wine "$probe" dump | tr -d '\r' > "$WORK/held" || fail "could not read the ramp"
+    $profiles expect "$1" 256 "${@:2}" > "$WORK/wanted"
+    python3 - "$WORK/held" "$WORK/wanted" <<'PYTHON' || fail "the display does not hold the calibration"
+import sys
+held = [int(v) for v in open(sys.argv[1]).read().split()]
+wanted = [int(v) for v in open(sys.argv[2]).read().split()]
+assert len(held) == len(wanted) == 768 and max(abs(a - b) for a, b in zip(held, wanted)) <= 257, (held[:8], wanted[:8])
+PYTHON
+}
+display_line='^\\\\\.\\DISPLAY1 \([^)]*\): 256 entries, '
+
+start_xorg_dummy
+"$WORK/set-profile" root "$WORK/dim.icc"
+start_wine_prefix
+
+wine "$probe" skew || fail "could not load the skewed ramp"
+run_captured wine "$exe" --check
+expect_status 1
+grep -qE "${display_line}not the calibration of its profile \"[0-9a-f]+\.icm\": another curve" "$OUT" ||
+    { cat "$OUT" "$ERR" >&2; fail "before: the check's line"; }
+echo "ok: before, the calibration is not loaded: $(tr -d '\r' < "$OUT")"
+
+run_captured wine "$exe" --calibration
+expect_status 0
+expect_stdout "$PROGRESS_CRLF"
+expect_no_stderr
+expect_ramp formula 2.2 0.6
+run_captured wine "$exe" --check
+expect_status 0
+grep -qE "${display_line}the calibration of its profile \"[0-9a-f]+\.icm\".$" "$OUT" ||
+    { cat "$OUT" "$ERR" >&2; fail "after: the check's line"; }
+run_captured wine "$exe" --check --json
+expect_json '[(m["state"], m["profile"]["calibration"]) for m in d["monitors"]] == [("calibration", "loaded")] and d["monitors"][0]["profile"]["name"].endswith(".icm") and d["status"] == 0'
+echo "ok: the root window's calibration loaded, read back and checked"
+
+# A plain reset puts back no correction at all.
+run_captured wine "$exe"
+expect_status 0
+wine "$probe" check || fail "a plain reset did not load the identity"
+run_captured wine "$exe" --check
+expect_status 0
+grep -qE "${display_line}exact identity; the calibration of its profile \"[0-9a-f]+\.icm\" is not loaded \(gamma-reset --calibration loads it\).$" "$OUT" ||
+    { cat "$OUT" "$ERR" >&2; fail "a plain reset: the check's line"; }
+echo "ok: a plain reset loads the identity"
+
+# A damaged profile: the display is left as it is.
+head -c 100 "$WORK/dim.icc" > "$WORK/cut.icc"
+"$WORK/set-profile" root "$WORK/cut.icc"
+wine "$probe" skew || fail "could not load the skewed ramp"
+wine "$probe" dump > "$WORK/skewed"
+run_captured wine "$exe" --calibration
+expect_status 1
+expect_error_line 'gamma-reset: could not set the gamma ramp: \\.\DISPLAY1 was left as it is: its profile (c:\windows\system32\spool\drivers\color\'
+grep -qE '\.icm\) is damaged.$' "$ERR" || { cat "$ERR" >&2; fail "the damaged profile's line"; }
+wine "$probe" dump | cmp -s - "$WORK/skewed" || fail "the display with a damaged profile was changed"
+run_captured wine "$exe" --check
+expect_status 1
+grep -qE "${display_line}not the identity: .*; its profile \"[0-9a-f]+\.icm\" is damaged.$" "$OUT" ||
+    { cat "$OUT" "$ERR" >&2; fail "the damaged profile's check line"; }
+echo "ok: a damaged profile"
+
+# Without the root window's profile Wine gives its own sRGB profile, which
+# has no calibration: --calibration loads the identity.
+"$WORK/set-profile" root -
+run_captured wine "$exe" --calibration
+expect_status 0
+wine "$probe" check || fail "without a profile, --calibration did not load the identity"
+run_captured wine "$exe" --check --json
+expect_json 'd["monitors"][0]["profile"] == {"name": "sRGB Color Space Profile.icm", "calibration": "none"} and d["monitors"][0]["state"] == "exact" and d["status"] == 0'
+echo "PASS: the Windows exe loads and checks the root window's calibration under Wine"
