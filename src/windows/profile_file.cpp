@@ -41,7 +41,7 @@ bool default_profile_path(const WCHAR* device, WCHAR* path, DWORD room)
         reinterpret_cast<void*>(GetProcAddress(mscms, "GetColorDirectoryW")));
     BOOL users = FALSE;
     WCHAR name[MAX_PATH];
-    DWORD length = room;
+    DWORD length = room * sizeof(WCHAR);  // GetColorDirectoryW counts bytes
     const bool found = per_user && default_profile && directory &&
                        per_user(monitor.DeviceID, monitor_class, &users) &&
                        default_profile(users ? WCS_PROFILE_MANAGEMENT_SCOPE_CURRENT_USER
