@@ -58,6 +58,16 @@ void append_name(char* out, std::size_t room, const WCHAR* name, int length)
         append_text(out, room, text);
 }
 
+// " (and 2 more displays)" where others failed alike.
+void add_more_displays(int others)
+{
+    if (others > 0) {
+        char more[48];
+        wsprintfA(more, " (and %d more display%s)", others, others == 1 ? "" : "s");
+        add_to_failure(more);
+    }
+}
+
 void describe_refusal(const Refusal& first, int others)
 {
     failure_text[0] = '\0';
@@ -70,11 +80,7 @@ void describe_refusal(const Refusal& first, int others)
         add_to_failure(": ");
         add_to_failure(windows_error_text(first.code));
     }
-    if (others > 0) {
-        char more[48];
-        wsprintfA(more, " (and %d more display%s)", others, others == 1 ? "" : "s");
-        add_to_failure(more);
-    }
+    add_more_displays(others);
 }
 
 // Whether a context that refused has no gamma ramp at all. The capability
@@ -281,7 +287,7 @@ bool display_damaged[max_displays];
 GammaRamp screen_ramp;
 
 // Each display's ramp from its profile; false for one whose profile is
-// damaged, which the failure names (unless another was named already).
+// damaged, which the failure names (the first one only).
 bool calibrate(const RampSource& source, HDC dc, const WCHAR* device, GammaRamp& ramp, int& damaged)
 {
     ProfileFile profile;
@@ -357,22 +363,24 @@ bool load_everywhere(Screen* screen, const GammaRamp* same, const RampSource& so
     close_displays(count);
 
     // A display without a ramp is left out: nothing on it can be tinted.
-    if (took > 0 && failed == 0)
-        return damaged == 0;
     // With one display (or none listed) the screen's context is that
     // display's.
-    if (displays <= 1 && screen_outcome == Outcome::took)
-        return damaged == 0;
-    if (failed > 0)
+    const bool loaded = (took > 0 && failed == 0) || (displays <= 1 && screen_outcome == Outcome::took);
+    if (loaded && damaged == 0)
+        return true;
+    if (failed > 0) {
         describe_refusal(first, failed - 1);
-    else if (damaged > 0)
-        return false;
-    else if (screen_outcome == Outcome::not_kept)
+    } else if (damaged > 0) {
+        add_more_displays(damaged - 1);
+        if (took > 0)
+            add_to_failure("; the other displays were loaded");
+    } else if (screen_outcome == Outcome::not_kept) {
         describe_refusal({L"the screen", 0, true}, 0);
-    else if (displays > 0 || screen_outcome == Outcome::no_ramp)
+    } else if (displays > 0 || screen_outcome == Outcome::no_ramp) {
         set_failure("no display has a gamma ramp");
-    else
+    } else {
         set_failure(windows_error_text(screen_code));
+    }
     return false;
 }
 

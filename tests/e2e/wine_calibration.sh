@@ -5,11 +5,14 @@
 # the display's. --calibration loads its calibration, read back with
 # GetDeviceGammaRamp; a check before says it is not loaded, after that it
 # is; a profile without a calibration gives the identity; a damaged profile
-# leaves the display as it is. The exe must not call Wine's
+# leaves the display as it is, one line for all such displays. The exe must not call Wine's
 # WcsGetDefaultColorProfile, a stub that ends the process.
-# Usage: wine_calibration.sh GAMMA_RESET_EXE GAMMA_PROBE_EXE
+# Through the test's hooks a display gets a profile file of its own: a
+# damaged one leaves that display alone and the others are loaded; a plain
+# reset asks for no profile, a check for each display's.
+# Usage: wine_calibration.sh GAMMA_RESET_EXE GAMMA_PROBE_EXE LAUNCH_HOOKED_EXE HOOKS_DLL
 . "$(dirname "$0")/lib.sh"
-exe=$1 probe=$2
+exe=$1 probe=$2 launch=$3 hooks=$4
 profiles="python3 $E2E_DIR/icc_profiles.py"
 
 # The root window's profile is set from this machine, as on a desktop.
@@ -80,6 +83,45 @@ expect_status 1
 grep -qE "${display_line}not the identity: .*; its profile \"[0-9a-f]+\.icm\" is damaged.$" "$OUT" ||
     { cat "$OUT" "$ERR" >&2; fail "the damaged profile's check line"; }
 echo "ok: a damaged profile"
+
+# Two displays, each given the same damaged profile by Wine: one line for
+# both, and neither is touched.
+stop_wine_prefix
+add_second_monitor
+start_wine_prefix two-monitors
+wine "$probe" skew || fail "could not load the skewed ramp"
+run_captured wine "$exe" --calibration
+expect_status 1
+expect_error_line 'gamma-reset: could not set the gamma ramp: \\.\DISPLAY1 was left as it is: its profile (c:\windows\system32\spool\drivers\color\'
+grep -qE '\.icm\) is damaged \(and 1 more display\).$' "$ERR" || { cat "$ERR" >&2; fail "two damaged profiles' line"; }
+wine "$probe" check >/dev/null && fail "a display with a damaged profile was changed"
+echo "ok: two displays with damaged profiles"
+
+# DISPLAY2 given a damaged profile of its own, DISPLAY1 the root window's:
+# DISPLAY1 is loaded (Wine's one ramp of the X screen holds it), DISPLAY2's
+# line says the others were.
+log="$WORK/hooks.log"
+export GAMMA_HOOK_LOG="Z:${log//\//\\}"
+"$WORK/set-profile" root "$WORK/dim.icc"
+cp "$WORK/cut.icc" "$WINEPREFIX/drive_c/cut.icc"
+: > "$log"
+GAMMA_HOOK_PROFILE='\\.\DISPLAY2=C:\cut.icc;' run_captured wine "$launch" "$hooks" "$exe" --calibration
+expect_status 1
+expect_error_line 'gamma-reset: could not set the gamma ramp: \\.\DISPLAY2 was left as it is: its profile (C:\cut.icc) is damaged; the other displays were loaded'
+expect_ramp formula 2.2 0.6
+echo "ok: one display's damaged profile, the other display loaded"
+
+# A plain reset asks for no profile; a check asks for each display's.
+: > "$log"
+run_captured wine "$launch" "$hooks" "$exe"
+expect_status 0
+! grep -q '^GetICMProfileW' "$log" || fail "a plain reset asked for a profile"
+: > "$log"
+run_captured wine "$launch" "$hooks" "$exe" --check
+[ "$(grep '^GetICMProfileW' "$log" | tr -d '\r' | paste -sd,)" = 'GetICMProfileW \\.\DISPLAY1,GetICMProfileW \\.\DISPLAY2' ] ||
+    { cat "$log" >&2; fail "the check's profiles"; }
+unset GAMMA_HOOK_LOG
+echo "ok: profiles read only when asked for"
 
 # Without the root window's profile Wine gives its own sRGB profile, which
 # has no calibration: --calibration loads the identity.

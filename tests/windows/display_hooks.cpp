@@ -29,6 +29,9 @@
 //   GAMMA_HOOK_NO_DISPLAYS  when set, no display device is listed at all
 //   GAMMA_HOOK_MONITOR the name every monitor is listed with, in place of
 //                      the system's
+//   GAMMA_HOOK_PROFILE the profile GetICMProfileW names for chosen contexts,
+//                      in place of the system's: "NAME=PATH;" (a Windows
+//                      path); every call is logged
 
 #include <windows.h>
 
@@ -52,6 +55,7 @@ char no_dc[256];
 char mirror[256];
 bool no_displays;
 WCHAR monitor_name[128];
+char profile[512];
 
 // How many sets each context was handed, by name.
 struct Count {
@@ -227,6 +231,28 @@ int WINAPI hooked_GetDeviceCaps(HDC dc, int index)
     return has_ramp ? CM_GAMMA_RAMP : CM_NONE;
 }
 
+BOOL WINAPI hooked_GetICMProfileW(HDC dc, LPDWORD size, LPWSTR file)
+{
+    const char* name = name_of(dc);
+    log_line("GetICMProfileW", name);
+    char wanted[48];
+    wsprintfA(wanted, "%s=", name);
+    const char* at = std::strstr(profile, wanted);
+    if (!at)
+        return GetICMProfileW(dc, size, file);
+    at += lstrlenA(wanted);
+    const char* end = std::strchr(at, ';');
+    const int length = end ? static_cast<int>(end - at) : lstrlenA(at);
+    if (static_cast<DWORD>(length) >= *size) {
+        *size = static_cast<DWORD>(length) + 1;
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    MultiByteToWideChar(CP_ACP, 0, at, length, file, static_cast<int>(*size));
+    file[length] = 0;
+    return TRUE;
+}
+
 BOOL WINAPI hooked_EnumDisplayDevicesW(LPCWSTR device, DWORD index, DISPLAY_DEVICEW* info, DWORD flags)
 {
     if (!device && no_displays)
@@ -305,6 +331,7 @@ const Hook hooks[] = {
     {"GetDeviceCaps", reinterpret_cast<void*>(hooked_GetDeviceCaps)},
     {"EnumDisplayDevicesW", reinterpret_cast<void*>(hooked_EnumDisplayDevicesW)},
     {"DisplayConfigGetDeviceInfo", reinterpret_cast<void*>(hooked_DisplayConfigGetDeviceInfo)},
+    {"GetICMProfileW", reinterpret_cast<void*>(hooked_GetICMProfileW)},
 };
 
 // Rewrites the main exe's import address table entries, found by name.
@@ -351,6 +378,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
         GetEnvironmentVariableA("GAMMA_HOOK_MIRROR", mirror, sizeof mirror);
         no_displays = GetEnvironmentVariableA("GAMMA_HOOK_NO_DISPLAYS", nullptr, 0) > 0;
         GetEnvironmentVariableW(L"GAMMA_HOOK_MONITOR", monitor_name, 128);
+        GetEnvironmentVariableA("GAMMA_HOOK_PROFILE", profile, sizeof profile);
         patch_imports();
     }
     return TRUE;
