@@ -73,12 +73,8 @@ TEST(CheckCommand, KnowsEachMonitorsCalibration)
         for (const bool json : {false, true}) {
             recording = RecordingDisplay{};
             recording.monitors = c.monitors;
-            std::FILE* out = std::tmpfile();
-            std::FILE* err = std::tmpfile();
-            recording.log = std::tmpfile();
-            const int status = run_gamma_check(out, err, json);
-            std::fclose(recording.log);
-            const std::string written = contents(out);
+            const CheckRun run = run_check(json);
+            const std::string& written = run.out;
             if (json) {
                 EXPECT_NE(written.find(std::string("\"state\": \"") + c.state + "\""), std::string::npos)
                     << c.name << ": " << written;
@@ -87,8 +83,8 @@ TEST(CheckCommand, KnowsEachMonitorsCalibration)
             } else {
                 EXPECT_EQ(written, c.line) << c.name;
             }
-            EXPECT_EQ(status, c.status) << c.name;
-            EXPECT_EQ(contents(err), "") << c.name;
+            EXPECT_EQ(run.status, c.status) << c.name;
+            EXPECT_EQ(run.err, "") << c.name;
         }
     }
 }

@@ -188,15 +188,11 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
         recording = RecordingDisplay{};
         recording.takes_ramp = c.readable;
         recording.monitors = c.monitors;
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
-        recording.log = std::tmpfile();
-        const int status = run_gamma_check(out, err, true);
-        std::fclose(recording.log);
-        EXPECT_EQ(contents(out), c.document) << c.name;
-        EXPECT_EQ(status, c.status) << c.name;
+        const CheckRun run = run_check(true);
+        EXPECT_EQ(run.out, c.document) << c.name;
+        EXPECT_EQ(run.status, c.status) << c.name;
         // The one line on standard error stays.
-        EXPECT_EQ(contents(err).empty(), status != 2) << c.name;
+        EXPECT_EQ(run.err.empty(), run.status != 2) << c.name;
     }
 }
 

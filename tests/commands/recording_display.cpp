@@ -1,5 +1,6 @@
 #include "recording_display.h"
 
+#include "check_command.h"
 #include "display.h"
 
 struct Screen {};
@@ -88,4 +89,14 @@ std::string contents(std::FILE* file)
     text.resize(std::fread(text.data(), 1, text.size(), file));
     std::fclose(file);
     return text;
+}
+
+CheckRun run_check(bool json)
+{
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    recording.log = std::tmpfile();
+    const int status = run_gamma_check(out, err, json);
+    std::fclose(recording.log);
+    return {contents(out), contents(err), status};
 }

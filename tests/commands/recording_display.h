@@ -45,3 +45,12 @@ inline GammaRamp identity()
 // What a stream the command wrote holds (at most 4 KiB), read back and
 // closed.
 std::string contents(std::FILE* file);
+
+// A check on the recording display as the test set it up, its calls marked
+// on a log of their own: what it wrote, and its status.
+struct CheckRun {
+    std::string out;
+    std::string err;
+    int status;
+};
+CheckRun run_check(bool json);
