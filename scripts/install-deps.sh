@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a task needs, when any is missing.
-#   install-deps.sh program    build and run the Linux program (and its demo)
+#   install-deps.sh program    build and run the Linux program (and its demo):
+#                              the program preset, no tests
 #   install-deps.sh native     also run the native preset's tests: the test
 #                              X servers, Wayland, valgrind, the packaging
 #                              tools, Little CMS (the profiles' oracle)
@@ -13,7 +14,7 @@
 #   install-deps.sh all        every preset's, and the benchmark's
 set -euo pipefail
 
-program=(cmake make g++ pkg-config googletest libxcb1-dev libxcb-randr0-dev xvfb)
+program=(cmake make g++ pkg-config libxcb1-dev libxcb-randr0-dev xvfb)
 x_servers=(xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xauth)
 native=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3 valgrind
         dpkg-dev file lintian man-db liblcms2-dev)

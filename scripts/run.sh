@@ -7,10 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh program
-cmake --preset native >/dev/null
-cmake --build --preset native >/dev/null
-reset=build/native/gamma-reset
-probe=build/native/tests/crtc-gamma
+cmake --preset program >/dev/null
+cmake --build --preset program >/dev/null
+reset=build/program/gamma-reset
+probe=build/program/tools/crtc-gamma
 
 if [ -n "${DISPLAY:-}" ]; then
     echo "Resetting the gamma of your display $DISPLAY:"

@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the Linux and the Windows program (and
-# the Windows program with calibrations, which does not ship) and a
+# Installs what is missing, builds the Linux and the Windows program and a
 # Linux build with sanitizers, and runs every test of each. Exits non-zero
 # on the first failure; the last line says how many tests ran, and which
 # were skipped and why.
@@ -8,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh all
-presets=(native windows windows-calibration sanitize)
+presets=(native windows sanitize)
 for preset in "${presets[@]}"; do
     echo "== $preset: configure and build"
     # Warnings fail the build here; people who build by hand with another
@@ -32,7 +31,7 @@ done
 echo "== native: the package installed, run and purged"
 installed=0
 tests/e2e/package_deb_installed.sh build/native "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/native/CMakeCache.txt)" \
-    build/native/tests/crtc-gamma | tee build/native/package-installed.log || installed=$?
+    build/native/tools/crtc-gamma | tee build/native/package-installed.log || installed=$?
 case $installed in
     0) total=$(( total + 1 )) ;;
     77) total=$(( total + 1 ))

@@ -2,9 +2,7 @@
 
 // What a monitor's profile asks of its ramp: its calibration curve at the
 // ramp's size, or the identity where it has none; and how a ramp read back
-// stands against it. A build without calibrations (the Windows exe, whose
-// size has no room for them yet) links calibration_absent.cpp instead,
-// where no monitor has a profile.
+// stands against it.
 
 #include <cstddef>
 #include <cstdint>

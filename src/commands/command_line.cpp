@@ -55,11 +55,22 @@ bool asks_for_json(const char* argument)
 {
     return any_of(argument, {"--json", "/json"});
 }
-
-const char* const monitor_options[] = {"--monitor", "/monitor"};
-bool looks_like_option(const char* argument)
+bool asks_for_calibration(const char* argument)
 {
-    return argument[0] == '-' || argument[0] == '/';
+    return any_of(argument, {"--calibration", "/calibration"});
+}
+const char* const monitor_options[] = {"--monitor", "/monitor"};
+// "/monitor:NAME", as Windows' own tools write a value, or "/monitor=NAME".
+bool ends_option(char at)
+{
+    return at == '=' || at == ':';
+}
+// The start-up hands on an argument that begins with an en or em dash as
+// UTF-8, whatever the code page; 0x96 and 0x97 alone begin ordinary
+// characters in some (CP932), so they are no dash here.
+bool starts_with_cp1252_dash(const char*)
+{
+    return false;
 }
 #else
 bool asks_for_help(const char* argument)
@@ -78,25 +89,34 @@ bool asks_for_json(const char* argument)
 {
     return any_of(argument, {"--json"});
 }
-const char* const monitor_options[] = {"--monitor"};
-bool looks_like_option(const char* argument)
-{
-    return argument[0] == '-';
-}
-#endif
-
-// Only a build that reads profiles knows --calibration.
-#ifdef GAMMA_RESET_CALIBRATION
 bool asks_for_calibration(const char* argument)
 {
     return any_of(argument, {"--calibration"});
 }
-#else
-bool asks_for_calibration(const char*)
+const char* const monitor_options[] = {"--monitor"};
+bool ends_option(char at)
 {
-    return false;
+    return at == '=';
+}
+// Some terminals hand on an en or em dash in CP1252, a byte that begins
+// no UTF-8 character.
+bool starts_with_cp1252_dash(const char* argument)
+{
+    return argument[0] == '\x96' || argument[0] == '\x97';
 }
 #endif
+
+// An option, or what mail and word processors make of one: "--check"
+// becomes "\u2014check" or "\u2013check", which must not reset the screen.
+bool looks_like_option(const char* argument)
+{
+#ifdef _WIN32
+    if (argument[0] == '/')
+        return true;
+#endif
+    return argument[0] == '-' || !std::strncmp(argument, "\xe2\x80\x93", 3) ||
+           !std::strncmp(argument, "\xe2\x80\x94", 3) || starts_with_cp1252_dash(argument);
+}
 
 // The name that `argument` gives --monitor: "--monitor=NAME", or
 // "--monitor" with the name in the next argument (then `*took_next`). Null
@@ -108,7 +128,7 @@ const char* monitor_name(const char* argument, const char* next, bool* took_next
         if (!starts_with_option(argument, option))
             continue;
         const std::size_t length = std::strlen(option);
-        if (argument[length] == '=')
+        if (ends_option(argument[length]))
             return argument + length + 1;
         if (argument[length] != '\0')
             continue;
@@ -174,20 +194,16 @@ void describe_refusal(const CommandLine& command_line, char* out, std::size_t ro
     append_text(out, room, why == Refusal::json_without_check ? "\" goes with --check"
                            : why == Refusal::name_missing     ? "\" needs a monitor's name"
                            : why == Refusal::too_many_names   ? "\" chooses more than 16 monitors"
-#ifdef GAMMA_RESET_CALIBRATION
                            : why == Refusal::calibration_with_check ? "\" does not go with --check"
-#endif
                                                               : "\"");
     append_text(out, room, " (gamma-reset --help lists the options)\n");
 }
 
 const char* usage_text()
 {
-#ifdef GAMMA_RESET_CALIBRATION
-    return "Usage: gamma-reset [-h | --help | --version | --check [--json] | --calibration] [--monitor NAME]...\n"
-#else
-    return "Usage: gamma-reset [-h | --help | --version | --check [--json]] [--monitor NAME]...\n"
-#endif
+    return "Usage: gamma-reset [--calibration] [--monitor NAME]...\n"
+           "       gamma-reset --check [--json] [--monitor NAME]...\n"
+           "       gamma-reset --help | --version\n"
            "\n"
            "Resets the gamma ramp of every monitor to the exact linear identity\n"
            "(entry j of each channel = j x 257), undoing a tint or dimming left\n"
@@ -197,11 +213,9 @@ const char* usage_text()
            "             whether it looks neutral, and if not, how it is off;\n"
            "             changes nothing\n"
            "  --json     with --check: one JSON document for scripts, not lines\n"
-#ifdef GAMMA_RESET_CALIBRATION
            "  --calibration  load each monitor's calibration from its ICC profile\n"
            "             (the identity where it has none) instead of the identity:\n"
            "             a plain reset puts back no correction at all\n"
-#endif
 #ifdef _WIN32
            "  --monitor NAME  only this display (repeat for more), named as\n"
            "             \\\\.\\DISPLAY2 or DISPLAY2\n"
@@ -211,24 +225,20 @@ const char* usage_text()
 #endif
            "  --version  print the version\n"
            "\n"
-           "Exit status of a reset: 0 when every monitor took the identity ramp,\n"
-           "1 when not (one line on standard error says why).\n"
+           "Exit status of a reset: 0 when every monitor took the identity ramp\n"
+           "(or its calibration), 1 when not (one line on standard error says why).\n"
            "Exit status of --check: 0 when every monitor that shows a picture\n"
-#ifdef GAMMA_RESET_CALIBRATION
            "looks neutral (the identity or its profile's calibration, within\n"
            "1/255), 1 when one does not, 2 when the ramps could not be read.\n"
-#else
-           "looks neutral (the identity, or within 1/255 of it), 1 when one does\n"
-           "not, 2 when the ramps could not be read.\n"
-#endif
            "An unknown option, or a --monitor name that is no monitor's, is\n"
            "refused with status 2, and nothing is touched.\n"
            "\n"
 #ifdef _WIN32
            "Help is also /?, -?, /h or /help; every option may be written with /\n"
-           "(/check, /version), in any letter case. Other words are ignored.\n";
+           "(/check, /monitor:DISPLAY2), in any letter case. Other words are ignored.\n";
 #else
-           "Other words are ignored. The manual: man gamma-reset\n";
+           "Other words are ignored. The manual: man gamma-reset, or in a build\n"
+           "tree man -l gamma-reset.1\n";
 #endif
 }
 

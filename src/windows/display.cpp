@@ -393,12 +393,12 @@ bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp)
 
 bool load_calibration_on_every_monitor(Screen* screen, RampForProfile ramp_for, void* context)
 {
-    return profiles_built && load_everywhere<profiles_built>(screen, nullptr, {ramp_for, context});
+    return load_everywhere<true>(screen, nullptr, {ramp_for, context});
 }
 
 void ask_for_profiles(bool asked)
 {
-    profiles_asked = profiles_built && asked;
+    profiles_asked = asked;
 }
 
 namespace {
@@ -434,8 +434,6 @@ void name_display(const WCHAR* device, char* out, std::size_t room)
 // The display's profile where a check asks for it; none otherwise.
 void read_asked_profile(HDC dc, const WCHAR* device, ProfileFile& profile)
 {
-    if (!profiles_built)
-        return;
     profile = {};
     if (profiles_asked)
         read_profile_file(dc, device, profile);

@@ -10,16 +10,6 @@
 
 #include "display.h"
 
-// Whether this build reads profiles at all. The exe that ships has no room
-// for them in its size budget: built without, profile_file_absent.cpp
-// stands in, where no display has one, and the code that would use them
-// folds away.
-#ifdef GAMMA_RESET_CALIBRATION
-inline constexpr bool profiles_built = true;
-#else
-inline constexpr bool profiles_built = false;
-#endif
-
 // The profile read whole, its file's name and path as UTF-8; `bytes` is
 // null where the display has none, or its file cannot be read.
 struct ProfileFile {
@@ -35,8 +25,6 @@ void read_profile_file(HDC dc, const WCHAR* device, ProfileFile& profile);
 
 inline void free_profile(ProfileFile& profile)
 {
-    if (!profiles_built)
-        return;
     std::free(profile.bytes);
     profile.bytes = nullptr;
 }
@@ -44,7 +32,7 @@ inline void free_profile(ProfileFile& profile)
 // The profile as the display layer hands it on.
 inline MonitorProfile monitor_profile(const ProfileFile& profile)
 {
-    if (!profiles_built || !profile.path[0])
+    if (!profile.path[0])
         return {};
     return {profile.bytes, profile.length, profile.name, profile.path, false};
 }

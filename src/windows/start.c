@@ -5,6 +5,8 @@
    before main: the program's kind, and the arguments. */
 
 #include <stdlib.h>
+#include <wchar.h>
+#include <windows.h>
 
 typedef struct {
     int new_mode;
@@ -13,10 +15,35 @@ typedef struct {
 /* msvcrt's own, as crt2.o calls them. */
 int __cdecl __getmainargs(int* argc, char*** argv, char*** environment, int expand_wildcards,
                           StartupInfo* info);
+int __cdecl __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** environment, int expand_wildcards,
+                           StartupInfo* info);
 void __cdecl __set_app_type(int type);
 int main(int argc, char** argv);
 
 enum { console_app = 1 };
+
+/* An argument that begins with an en or em dash is a mistyped option
+   (mail and word processors turn "--check" into one). The code page may
+   have made it "?" or a byte that begins an ordinary character elsewhere
+   (0x96 in CP932), so it is judged from the command line as typed and
+   handed on as UTF-8, as every platform's reader expects it. */
+static void hand_on_dashes_as_utf8(int argc, char** argv)
+{
+    int wide_count;
+    wchar_t** wide;
+    wchar_t** wide_environment;
+    StartupInfo info = {0};
+    if (__wgetmainargs(&wide_count, &wide, &wide_environment, 0, &info) != 0 || wide_count != argc)
+        return;
+    for (int i = 1; i < argc; ++i) {
+        if (wide[i][0] != 0x2013 && wide[i][0] != 0x2014)
+            continue;
+        const int room = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, NULL, 0, NULL, NULL);
+        char* text = room > 0 ? malloc((size_t)room) : NULL;
+        if (text && WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text, room, NULL, NULL) > 0)
+            argv[i] = text;
+    }
+}
 
 /* Windows leaves the stack 4-byte aligned here; main gets it aligned as
    GCC assumes. exit() flushes standard output, as returning from main
@@ -32,6 +59,7 @@ __attribute__((force_align_arg_pointer, noreturn)) void program_start(void)
     __set_app_type(console_app);
     /* Arguments as they were typed: no wildcard expansion. */
     __getmainargs(&argc, &argv, &environment, 0, &info);
+    hand_on_dashes_as_utf8(argc, argv);
     exit(main(argc, argv));
 }
 

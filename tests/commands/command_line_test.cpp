@@ -26,20 +26,16 @@ TEST(CommandLine, OptionsAnywhereUnknownOnesRefusedPlainWordsIgnored)
     const Request windows_help = Request::help, windows_version = Request::version,
                   windows_check = Request::check, slash_help = Request::help,
                   slash_version = Request::version, slash_check = Request::check,
-                  slash_word = Request::refused;
+                  slash_word = Request::refused, slash_calibration = Request::reset;
+    // There the start-up hands on a dash as UTF-8, and 0x96 or 0x97 alone
+    // begins an ordinary character in some code pages.
+    const Request cp1252_dash = Request::reset;
 #else
     const Request windows_help = Request::refused, windows_version = Request::refused,
                   windows_check = Request::refused, slash_help = Request::reset,
                   slash_version = Request::reset, slash_check = Request::reset,
-                  slash_word = Request::reset;
-#endif
-    // The Windows exe that ships has no room for calibrations yet.
-#ifdef GAMMA_RESET_CALIBRATION
-    const char* const refused_with_json = "--json";
-    const Request calibration = Request::reset, check_calibration = Request::refused;
-#else
-    const Request calibration = Request::refused, check_calibration = Request::refused;
-    const char* const refused_with_json = "--calibration";
+                  slash_word = Request::reset, slash_calibration = Request::reset;
+    const Request cp1252_dash = Request::refused;
 #endif
     const struct {
         std::initializer_list<const char*> arguments;
@@ -72,10 +68,21 @@ TEST(CommandLine, OptionsAnywhereUnknownOnesRefusedPlainWordsIgnored)
         {{"--json", "now"}, Request::refused, "--json"},
         {{"--check", "--jsn"}, Request::refused, "--jsn"},
         {{"--help", "-x"}, Request::refused, "-x"},
-        {{"--calibration"}, calibration, "--calibration"},
-        {{"--calibration", "--monitor", "DP-1"}, calibration, "--calibration"},
-        {{"--check", "--calibration"}, check_calibration, "--calibration"},
-        {{"--calibration", "--json"}, Request::refused, refused_with_json},
+        {{"--calibration"}, Request::reset, nullptr},
+        {{"--calibration", "--monitor", "DP-1"}, Request::reset, nullptr},
+        {{"--check", "--calibration"}, Request::refused, "--calibration"},
+        {{"--calibration", "--json"}, Request::refused, "--json"},
+        {{"/calibration"}, slash_calibration, "/calibration"},
+        // What mail and word processors make of "--check": a mistyped
+        // option, as UTF-8 and as CP1252 bytes, never a reset.
+        {{"\xe2\x80\x94" "check"}, Request::refused, "\xe2\x80\x94" "check"},
+        {{"\xe2\x80\x93" "check"}, Request::refused, "\xe2\x80\x93" "check"},
+        {{"\xe2\x80\x93"}, Request::refused, "\xe2\x80\x93"},
+        {{"\x97" "check"}, cp1252_dash, "\x97" "check"},
+        {{"\x96" "check"}, cp1252_dash, "\x96" "check"},
+        {{"\xe2\x80\x9c"}, Request::reset, nullptr},
+        {{"--monitorXYZ"}, Request::refused, "--monitorXYZ"},
+        {{"--monitorXYZ=DP-1"}, Request::refused, "--monitorXYZ=DP-1"},
         {{"--calibrate"}, Request::refused, "--calibrate"},
         {{"/?"}, slash_help, "/?"},
         {{"-?"}, windows_help, "-?"},
@@ -103,10 +110,8 @@ TEST(CommandLine, OptionsAnywhereUnknownOnesRefusedPlainWordsIgnored)
         }
     }
     EXPECT_EQ(read_command_line(0, nullptr).request, Request::reset);
-#ifdef GAMMA_RESET_CALIBRATION
     EXPECT_TRUE(read({"--calibration"}).calibration);
     EXPECT_EQ(read({"--calibration", "--check"}).refusal, Refusal::calibration_with_check);
-#endif
     EXPECT_FALSE(read({}).calibration);
 }
 
@@ -132,6 +137,11 @@ TEST(CommandLine, MonitorsChosenByNameAsManyAsGiven)
     EXPECT_EQ(read_command_line(static_cast<int>(many.size()), many.data()).refusal, Refusal::too_many_names);
 #ifdef _WIN32
     EXPECT_EQ(read({"/MONITOR", "DISPLAY2"}).monitor_count, 1);
+    const CommandLine colon = read({"/monitor:DISPLAY1"});
+    ASSERT_EQ(colon.monitor_count, 1);
+    EXPECT_STREQ(colon.monitors[0], "DISPLAY1");
+#else
+    EXPECT_EQ(read({"--monitor:DP-1"}).request, Request::refused);
 #endif
 }
 
@@ -144,11 +154,9 @@ TEST(CommandLine, ARefusalNamesTheArgumentSafelyAndPointsToHelp)
     EXPECT_STREQ(line, "gamma-reset: unknown option \"-?[31m\" (gamma-reset --help lists the options)\n");
     describe_refusal(read({"--json"}), line, sizeof line);
     EXPECT_STREQ(line, "gamma-reset: \"--json\" goes with --check (gamma-reset --help lists the options)\n");
-#ifdef GAMMA_RESET_CALIBRATION
     describe_refusal(read({"--check", "--calibration"}), line, sizeof line);
     EXPECT_STREQ(line, "gamma-reset: \"--calibration\" does not go with --check (gamma-reset --help lists the "
                        "options)\n");
-#endif
     EXPECT_TRUE(read({"--check", "--json"}).json);
     EXPECT_FALSE(read({"--check"}).json);
 }
@@ -164,6 +172,11 @@ TEST(CommandLine, TextsEndInALineFeedAndCarryTheVersion)
     EXPECT_EQ(usage.back(), '\n');
     EXPECT_NE(usage.find("Exit status"), std::string::npos);
     EXPECT_NE(usage.find("--check"), std::string::npos);
+    // A terminal of 80 columns shows every line whole.
+    for (std::size_t start = 0, end; start < usage.size(); start = end + 1) {
+        end = usage.find('\n', start);
+        EXPECT_LE(end - start, 80u) << usage.substr(start, end - start);
+    }
 }
 
 }  // namespace

@@ -3,11 +3,9 @@
 # and --version print their text and exit 0 without touching the display;
 # a mistyped option is refused with status 2 and touches nothing either;
 # plain words still reset.
-# Usage: options.sh native|wine GAMMA_RESET PROBE VERSION [CALIBRATION]
-# CALIBRATION is ON for a program built with calibrations (always on Linux),
-# OFF for the Windows exe that ships.
+# Usage: options.sh native|wine GAMMA_RESET PROBE VERSION
 . "$(dirname "$0")/lib.sh"
-platform=$1 reset=$2 probe=$3 version=$4 calibration=${5:-ON}
+platform=$1 reset=$2 probe=$3 version=$4
 
 if [ "$platform" = wine ]; then
     start_xorg_dummy
@@ -17,11 +15,7 @@ else
     start_xvfb
     run=("$reset") probe=("$probe") eol='\n' help_options="--help -h"
 fi
-if [ "$calibration" = ON ]; then
-    usage='Usage: gamma-reset [-h | --help | --version | --check [--json] | --calibration] [--monitor NAME]...'
-else
-    usage='Usage: gamma-reset [-h | --help | --version | --check [--json]] [--monitor NAME]...'
-fi
+usage='Usage: gamma-reset [--calibration] [--monitor NAME]...'
 
 for option in $help_options --version; do
     "${probe[@]}" skew >/dev/null
@@ -42,7 +36,10 @@ for option in $help_options --version; do
 done
 
 # Mistyped options, wherever they stand: refused, and the ramp left as it was.
-mistyped=(--chek -c --check=yes --dry-run -v - "--check --jsn" "now --reset")
+# A dash that mail or a word processor made of "--" is one too, as the
+# terminal passes it (UTF-8 here; Wine turns it into the code page's).
+mistyped=(--chek -c --check=yes --dry-run -v - "--check --jsn" "now --reset" "—check" "–check"
+          "now –calibration")
 if [ "$platform" = wine ]; then mistyped+=(/V /chek -check /dry-run); else mistyped+=(--Check); fi
 for arguments in "${mistyped[@]}"; do
     "${probe[@]}" skew >/dev/null
@@ -55,6 +52,24 @@ for arguments in "${mistyped[@]}"; do
     ! "${probe[@]}" check >/dev/null || fail "$arguments touched the display"
     echo "ok: $arguments refused: $(tr -d '\r' < "$ERR")"
 done
+
+# Under Wine, the same dashes as a Windows user's code page turns them:
+# 0x97 and 0x96 in CP1252, "?" or a double-byte character in CP932.
+if [ "$platform" = wine ]; then
+    mkdir "$WORK/locales"
+    for locale in de_DE ja_JP; do
+        localedef -i "$locale" -f UTF-8 "$WORK/locales/$locale.UTF-8" 2>/dev/null ||
+            [ -d "$WORK/locales/$locale.UTF-8" ] || fail "cannot make the locale $locale"
+        for arguments in "—check" "–check"; do
+            "${probe[@]}" skew >/dev/null
+            LOCPATH="$WORK/locales" LANG=$locale.UTF-8 run_captured "${run[@]}" "$arguments"
+            expect_status 2
+            expect_error_line "gamma-reset: unknown option \""
+            ! "${probe[@]}" check >/dev/null || fail "$arguments in $locale touched the display"
+            echo "ok: $arguments refused in $locale"
+        done
+    done
+fi
 
 # Plain words are ignored, as callers have always passed them.
 "${probe[@]}" skew >/dev/null

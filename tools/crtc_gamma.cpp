@@ -1,6 +1,6 @@
-// Test helper: reads and skews the gamma ramps of every CRTC of one screen
-// of an X display (the one DISPLAY names, or 0) through RandR,
-// independently of the program under test.
+// A helper of the demo and the tests, installed nowhere: reads and skews
+// the gamma ramps of every CRTC of one screen of an X display (the one
+// DISPLAY names, or 0) through RandR, independently of gamma-reset.
 //
 //   crtc-gamma skew    load a different non-identity curve into each CRTC
 //   crtc-gamma near    load entries k * 256 (scaled to the size) into each
