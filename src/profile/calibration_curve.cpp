@@ -6,8 +6,8 @@ namespace {
 
 unsigned table_entry(const Calibration& calibration, int channel, std::size_t index)
 {
-    const unsigned char* at =
-        calibration.table + (std::size_t(channel) * calibration.entries + index) * calibration.entry_bytes;
+    const std::size_t own = calibration.channels == 1 ? 0 : std::size_t(channel);
+    const unsigned char* at = calibration.table + (own * calibration.entries + index) * calibration.entry_bytes;
     return calibration.entry_bytes == 1 ? at[0] * 257u : unsigned{at[0]} << 8 | at[1];
 }
 

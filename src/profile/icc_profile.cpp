@@ -46,7 +46,7 @@ Calibration read_vcgt(const Tag& tag)
     if (type == 0) {
         if (tag.size < 18)
             return damaged;
-        const unsigned channels = read16(tag.data + 12);
+        calibration.channels = read16(tag.data + 12);
         calibration.entries = read16(tag.data + 14);
         calibration.entry_bytes = read16(tag.data + 16);
         // Some profiles hold 256 two-byte entries but say one; Little CMS
@@ -55,9 +55,9 @@ Calibration read_vcgt(const Tag& tag)
         if (calibration.entries == 256 && calibration.entry_bytes == 1 && tag.size == 1584)
             calibration.entry_bytes = 2;
         // A longer tag is fine; a shorter one cannot hold the table.
-        if (channels != 3 || calibration.entries == 0 ||
+        if ((calibration.channels != 3 && calibration.channels != 1) || calibration.entries == 0 ||
             (calibration.entry_bytes != 1 && calibration.entry_bytes != 2) ||
-            18 + 3 * std::size_t{calibration.entries} * calibration.entry_bytes > tag.size)
+            18 + calibration.channels * std::size_t{calibration.entries} * calibration.entry_bytes > tag.size)
             return damaged;
         calibration.kind = CalibrationKind::table;
         calibration.table = tag.data + 18;
@@ -155,17 +155,22 @@ ProfileFacts read_profile(const unsigned char* bytes, std::size_t length)
     const std::uint32_t count = read32(bytes + header_size);
     if (count > (size - header_size - 4) / 12)
         return facts;
+    // Only the tags the program reads decide: a 'vcgt' past the profile's
+    // end, or two of them (which the ICC forbids, and loaders read
+    // differently), make it damaged; another tag past its end is not read.
     Tag vcgt, description;
     for (std::uint32_t i = 0; i < count; ++i) {
         const unsigned char* entry = bytes + header_size + 4 + 12 * std::size_t{i};
         const std::uint32_t offset = read32(entry + 4), tag_size = read32(entry + 8);
-        if (offset > size || tag_size > size - offset)
-            return facts;
+        const bool inside = offset <= size && tag_size <= size - offset;
         const std::uint32_t tag = read32(entry);
-        if (tag == signature("vcgt"))
+        if (tag == signature("vcgt")) {
+            if (!inside || vcgt.data)
+                return facts;
             vcgt = {bytes + offset, tag_size};
-        else if (tag == signature("desc"))
+        } else if (tag == signature("desc") && inside) {
             description = {bytes + offset, tag_size};
+        }
     }
     facts.calibration = vcgt.data ? read_vcgt(vcgt) : Calibration{};
     if (description.data)

@@ -13,16 +13,20 @@ enum class CalibrationKind {
     none,     // no 'vcgt' tag: the identity
     table,    // three channels of entries, interpolated
     formula,  // per channel: minimum + (maximum - minimum) * x^gamma
-    damaged,  // cut short, a tag past its end, a table longer than its tag, an unknown type
+    // cut short, its 'vcgt' past its end or twice, a table longer than its
+    // tag, an unknown type, a formula of gamma 0 or less
+    damaged,
 };
 
 struct Calibration {
     CalibrationKind kind = CalibrationKind::none;
     // A table: `entries` per channel of `entry_bytes` (1 or 2) each,
-    // big-endian, the three channels back to back, inside the profile.
+    // big-endian, the channels back to back, inside the profile: three, or
+    // one that all three follow (as ArgyllCMS loads it).
     const unsigned char* table = nullptr;
     unsigned entries = 0;
     unsigned entry_bytes = 0;
+    unsigned channels = 3;
     // A formula, per channel.
     double gamma[3] = {};
     double minimum[3] = {};
@@ -32,7 +36,9 @@ struct Calibration {
 struct ProfileFacts {
     Calibration calibration;
     // The profile's description ('desc', or the first record of 'mluc'),
-    // as UTF-8; empty where it has none that can be read.
+    // as UTF-8; empty where it has none that can be read. A description
+    // that cannot be read is no description: it never makes the profile
+    // damaged, whose calibration is all that is loaded.
     char name[128] = "";
 };
 

@@ -56,23 +56,37 @@ void put16(Bytes& bytes, std::size_t at, unsigned value)
     bytes[at + 1] = static_cast<unsigned char>(value);
 }
 
-// A profile of a header and one tag `name` holding `tag`, as a hand would
-// write it: the header Little CMS needs to open it, and nothing more.
-Bytes profile_with(const char* name, const Bytes& tag)
+struct NamedTag {
+    const char* name;
+    Bytes bytes;
+};
+
+// A profile of a header and `tags`, as a hand would write it: the header
+// Little CMS needs to open it, and nothing more.
+Bytes profile_with_tags(std::initializer_list<NamedTag> tags)
 {
-    Bytes bytes(128 + 4 + 12 + tag.size());
-    for (std::size_t i = 0; i < tag.size(); ++i)
-        bytes[144 + i] = tag[i];
+    Bytes bytes(128 + 4 + 12 * tags.size());
+    put32(bytes, 128, static_cast<std::uint32_t>(tags.size()));
+    std::size_t entry = 132;
+    for (const NamedTag& tag : tags) {
+        std::memcpy(&bytes[entry], tag.name, 4);
+        put32(bytes, entry + 4, static_cast<std::uint32_t>(bytes.size()));
+        put32(bytes, entry + 8, static_cast<std::uint32_t>(tag.bytes.size()));
+        bytes.insert(bytes.end(), tag.bytes.begin(), tag.bytes.end());
+        entry += 12;
+    }
     put32(bytes, 0, static_cast<std::uint32_t>(bytes.size()));
     put32(bytes, 8, 0x02100000);                      // version 2.1
     std::memcpy(&bytes[12], "mntrRGB XYZ ", 12);      // class, colour space, PCS
     std::memcpy(&bytes[36], "acsp", 4);
     put32(bytes, 68, 0x0000f6d6), put32(bytes, 72, 0x00010000), put32(bytes, 76, 0x0000d32d);
-    put32(bytes, 128, 1);
-    std::memcpy(&bytes[132], name, 4);
-    put32(bytes, 136, 144);
-    put32(bytes, 140, static_cast<std::uint32_t>(tag.size()));
     return bytes;
+}
+
+// A profile of one tag `name` holding `tag`.
+Bytes profile_with(const char* name, const Bytes& tag)
+{
+    return profile_with_tags({{name, tag}});
 }
 
 Bytes profile_with_vcgt(const Bytes& tag)
@@ -209,6 +223,48 @@ TEST(IccProfile, NamesAProfileByItsDescription)
     EXPECT_EQ(read_profile(plain.data(), plain.size()).calibration.kind, CalibrationKind::none);
 }
 
+// A 'desc' of ASCII text: `count` said, `text` held.
+Bytes desc_tag(std::uint32_t count, const char* text)
+{
+    const std::string held = std::string("desc") + std::string(8, '\0') + text;
+    Bytes tag(held.begin(), held.end());
+    put32(tag, 8, count);
+    return tag;
+}
+
+TEST(IccProfile, OnlyWhatItLoadsDecides)
+{
+    // One channel that all three follow, as ArgyllCMS loads it.
+    Bytes single = vcgt_table(17, 2, warm);
+    put16(single, 12, 1);
+    single.resize(18 + 17 * 2);
+    const Bytes one_channel = profile_with_vcgt(single);
+    const ProfileFacts facts = read_profile(one_channel.data(), one_channel.size());
+    ASSERT_EQ(facts.calibration.kind, CalibrationKind::table);
+    const Bytes three_alike = profile_with_vcgt(vcgt_table(17, 2, [](int, unsigned i, unsigned n) { return warm(0, i, n); }));
+    const ProfileFacts alike = read_profile(three_alike.data(), three_alike.size());
+    std::vector<std::uint16_t> ramp(3 * 256), expected(3 * 256);
+    evaluate_calibration(facts.calibration, ramp.data(), 256);
+    evaluate_calibration(alike.calibration, expected.data(), 256);
+    EXPECT_EQ(ramp, expected);
+    // A description that cannot be read is no description; the
+    // calibration beside it is read all the same.
+    Bytes past_end = profile_with_tags({{"vcgt", vcgt_table(17, 2, warm)}, {"desc", desc_tag(4, "Desk")}});
+    put32(past_end, 128 + 4 + 12 + 8, 0x7fffffff);
+    const ProfileFacts described = read_profile(past_end.data(), past_end.size());
+    EXPECT_EQ(described.calibration.kind, CalibrationKind::table);
+    EXPECT_STREQ(described.name, "");
+    // A count one past the text: nothing is read beyond the tag, which
+    // ends the profile here.
+    const Bytes over = profile_with("desc", desc_tag(5, "Desk"));
+    auto* exact = new unsigned char[over.size()];
+    std::copy(over.begin(), over.end(), exact);
+    EXPECT_STREQ(read_profile(exact, over.size()).name, "");
+    delete[] exact;
+    const Bytes fits = profile_with("desc", desc_tag(4, "Desk"));
+    EXPECT_STREQ(read_profile(fits.data(), fits.size()).name, "Desk");
+}
+
 TEST(IccProfile, TellsADamagedProfileAndNeverReadsPastItsEnd)
 {
     const Bytes good = profile_with_vcgt(vcgt_table(17, 2, warm));
@@ -248,6 +304,13 @@ TEST(IccProfile, TellsADamagedProfileAndNeverReadsPastItsEnd)
         {"four channels", changed([](Bytes& b) { put16(b, 144 + 12, 4); }), CalibrationKind::damaged},
         {"an unknown type", changed([](Bytes& b) { put32(b, 144 + 8, 2); }), CalibrationKind::damaged},
         {"not a profile", changed([](Bytes& b) { b[36] = 'x'; }), CalibrationKind::damaged},
+        // The profile says how long it is: a tag past that is past its end,
+        // whatever bytes follow.
+        {"a tag past its declared size", changed([](Bytes& b) { put32(b, 0, static_cast<std::uint32_t>(b.size() - 1)); }),
+         CalibrationKind::damaged},
+        {"two vcgt tags", profile_with_tags({{"vcgt", vcgt_table(17, 2, warm)}, {"vcgt", vcgt_table(5, 1, warm8)}}),
+         CalibrationKind::damaged},
+        {"two channels", changed([](Bytes& b) { put16(b, 144 + 12, 2); }), CalibrationKind::damaged},
         {"fewer entries than the tag holds", changed([](Bytes& b) { put16(b, 144 + 14, 16); }), CalibrationKind::table},
     };
     for (const auto& c : cases)
