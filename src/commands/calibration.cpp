@@ -30,8 +30,9 @@ MonitorCalibration calibration_of(const MonitorProfile& profile)
     if (!profile.bytes && !profile.origin)
         return calibration;
     calibration.has_profile = true;
+    calibration.unreadable = profile.unreadable;
     const ProfileFacts facts = read_profile(profile.bytes, profile.length);
-    calibration.damaged = facts.calibration.kind == CalibrationKind::damaged;
+    calibration.damaged = !profile.unreadable && facts.calibration.kind == CalibrationKind::damaged;
     calibration.calibrated = facts.calibration.kind == CalibrationKind::table ||
                              facts.calibration.kind == CalibrationKind::formula;
     const char* name = profile.name ? profile.name : facts.name[0] ? facts.name : profile.origin;
@@ -42,6 +43,8 @@ MonitorCalibration calibration_of(const MonitorProfile& profile)
 
 bool calibrated_ramp(const MonitorProfile& profile, std::uint16_t* channels, std::size_t size, void*)
 {
+    if (profile.unreadable)
+        return false;
     const ProfileFacts facts = read_profile(profile.bytes, profile.length);
     if (!profile.bytes || facts.calibration.kind == CalibrationKind::none) {
         GammaRamp identity;
@@ -64,6 +67,8 @@ bool judge_calibration(const MonitorRamp& monitor, const std::uint16_t* identity
 {
     if (judged.calibration.damaged)
         judged.calibration_state = "damaged";
+    if (judged.calibration.unreadable)
+        judged.calibration_state = "unreadable";
     if (!judged.calibration.calibrated)
         return true;
     const std::size_t entries = 3 * monitor.size;
@@ -85,7 +90,7 @@ bool judge_calibration(const MonitorRamp& monitor, const std::uint16_t* identity
 
 void describe_judgement(const Judgement& judged, char* out, std::size_t room)
 {
-    char reference[220] = "the calibration of its profile \"";
+    char reference[sizeof judged.calibration.name + 40] = "the calibration of its profile \"";
     append_text(reference, sizeof reference, judged.calibration.name);
     append_text(reference, sizeof reference, "\"");
     if (judged.holds_calibration) {
@@ -103,6 +108,11 @@ void describe_profile(const MonitorRamp& monitor, const Judgement& judged, char*
         append_text(line, room, "; its profile \"");
         append_text(line, room, name);
         append_text(line, room, "\" is damaged");
+    } else if (judged.calibration.unreadable) {
+        append_text(line, room, "; its profile \"");
+        append_text(line, room, name);
+        append_text(line, room, "\" cannot be read: ");
+        append_text(line, room, judged.calibration.unreadable);
     } else if (judged.has_curve && !judged.holds_calibration && !judged.against_calibration) {
         append_text(line, room, "; the calibration of its profile \"");
         append_text(line, room, name);

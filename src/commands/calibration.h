@@ -13,17 +13,21 @@
 struct MonitorCalibration {
     bool has_profile = false;
     bool damaged = false;
+    // Why the profile cannot be read, in the system's words; else null.
+    const char* unreadable = nullptr;
     bool calibrated = false;  // its profile has a calibration curve, near the identity or not
     // The profile as people know it: the system's name for it, else its
     // description, else where it comes from; empty without a profile.
-    char name[160] = "";
+    // Room for any file's name (255 UTF-16 units, up to three bytes each).
+    char name[800] = "";
 };
 
 MonitorCalibration calibration_of(const MonitorProfile& profile);
 
 // The ramp a monitor with `profile` is to hold, at `size` entries a
 // channel: its calibration, or the identity a reset loads where it has
-// none; false when the profile is damaged. A RampForProfile.
+// none; false when the profile is damaged or cannot be read. A
+// RampForProfile.
 bool calibrated_ramp(const MonitorProfile& profile, std::uint16_t* channels, std::size_t size, void* context);
 
 // A monitor's ramp against what it should hold: the identity, or where
@@ -34,7 +38,8 @@ struct Judgement {
     bool has_curve = false;  // a calibration not near the identity
     bool holds_calibration = false;
     bool against_calibration = false;
-    const char* calibration_state = "none";  // for the document: "loaded", "not loaded", "none", "damaged"
+    // For the document: "loaded", "not loaded", "none", "damaged", "unreadable".
+    const char* calibration_state = "none";
 };
 
 // Whether the monitor looks as it should: the identity or near it, or its

@@ -53,7 +53,9 @@ bool judge(Tally& tally, const MonitorRamp& monitor, Judgement& judged)
 
 void write_line(const Tally& tally, const MonitorRamp& monitor, const Judgement* judged)
 {
-    char line[768] = "";
+    // Out of the stack frame, with room for a profile's long name twice.
+    static char line[2400];
+    line[0] = '\0';
     append_text(line, sizeof line, monitor.name);
     append_text(line, sizeof line, ": ");
     if (monitor.error) {
@@ -64,7 +66,7 @@ void write_line(const Tally& tally, const MonitorRamp& monitor, const Judgement*
     } else {
         append_number(line, sizeof line, monitor.size);
         append_text(line, sizeof line, " entries, ");
-        char words[480];
+        static char words[1400];
         describe_judgement(*judged, words, sizeof words);
         append_text(line, sizeof line, words);
         describe_profile(monitor, *judged, line, sizeof line);

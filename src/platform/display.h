@@ -44,6 +44,10 @@ struct MonitorProfile {
     const char* origin;
     // A CRTC that drives outputs whose profiles differ: the first output's.
     bool outputs_differ;
+    // Why the profile the system names cannot be read ("The system cannot
+    // find the file specified", too large), in the system's words where it
+    // has some; then `bytes` is null. Null when it was read.
+    const char* unreadable;
 };
 
 // Whether the next reads and loads also ask for each monitor's profile (a

@@ -286,11 +286,14 @@ GammaRamp display_ramps[max_displays];
 bool display_damaged[max_displays];
 GammaRamp screen_ramp;
 
+// The profile being turned into a ramp, out of the stack frame.
+ProfileFile calibrating;
+
 // Each display's ramp from its profile; false for one whose profile is
-// damaged, which the failure names (the first one only).
+// damaged or cannot be read, which the failure names (the first one only).
 bool calibrate(const RampSource& source, HDC dc, const WCHAR* device, GammaRamp& ramp, int& damaged)
 {
-    ProfileFile profile;
+    ProfileFile& profile = calibrating;
     read_profile_file(dc, device, profile);
     const bool made = source.ramp_for(monitor_profile(profile), ramp.entries, GammaRamp::size, source.context);
     if (!made && damaged++ == 0) {
@@ -301,7 +304,8 @@ bool calibrate(const RampSource& source, HDC dc, const WCHAR* device, GammaRamp&
             add_to_failure("the screen");
         add_to_failure(" was left as it is: its profile (");
         add_to_failure(profile.path);
-        add_to_failure(") is damaged");
+        add_to_failure(profile.error[0] ? ") cannot be read: " : ") is damaged");
+        add_to_failure(profile.error);
     }
     free_profile(profile);
     return made;

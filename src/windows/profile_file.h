@@ -10,13 +10,19 @@
 
 #include "display.h"
 
-// The profile read whole, its file's name and path as UTF-8; `bytes` is
-// null where the display has none, or its file cannot be read.
+// The longest path taken, in UTF-16 units: Windows' own MAX_PATH and long
+// paths well past it.
+constexpr int profile_path_room = 1024;
+
+// The profile read whole, its file's name and path as UTF-8 (each UTF-16
+// unit takes up to three bytes); `bytes` is null where the display has
+// none, or its file cannot be read, and then `error` says why.
 struct ProfileFile {
     unsigned char* bytes;
     DWORD length;
-    char name[128];
-    char path[400];
+    char name[3 * profile_path_room];
+    char path[3 * profile_path_room];
+    char error[400];
 };
 
 // Reads the profile of the display `device` (\\.\DISPLAY1), whose context
@@ -29,10 +35,11 @@ inline void free_profile(ProfileFile& profile)
     profile.bytes = nullptr;
 }
 
-// The profile as the display layer hands it on.
+// The profile as the display layer hands it on; an empty name is none.
 inline MonitorProfile monitor_profile(const ProfileFile& profile)
 {
     if (!profile.path[0])
         return {};
-    return {profile.bytes, profile.length, profile.name, profile.path, false};
+    return {profile.bytes, profile.length, profile.name[0] ? profile.name : nullptr, profile.path, false,
+            profile.error[0] ? profile.error : nullptr};
 }

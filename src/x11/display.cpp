@@ -184,7 +184,8 @@ bool make_tables(const Crtcs& crtcs, const Profiles& profiles, RampForProfile ra
         if (!size)
             continue;
         if (ramp_for(profiles.of_crtcs.get()[i], table, size, context)) {
-            ++tables.made;
+            // Only a CRTC that drives a monitor counts as one loaded.
+            tables.made += crtcs.names.get()[i].text[0] != '\0';
             continue;
         }
         std::free(table);
@@ -204,7 +205,8 @@ void set_damaged_failure(const Crtcs& crtcs, const MonitorProfile& profile, cons
     const int more = tables.more_damaged;
     if (more > 0)
         std::snprintf(others, sizeof others, " (and %d more monitor%s)", more, more == 1 ? "" : "s");
-    set_failure("%s was left as it is: its profile (%s) is damaged%s%s", crtc, profile.origin ? profile.origin : "?",
+    set_failure("%s was left as it is: its profile (%s) %s%s%s%s", crtc, profile.origin ? profile.origin : "?",
+                profile.unreadable ? "cannot be read: " : "is damaged", profile.unreadable ? profile.unreadable : "",
                 others, tables.made ? "; the other monitors were loaded" : "");
 }
 

@@ -9,8 +9,7 @@
 
 namespace {
 
-// A profile of up to 4 MiB is read whole; a longer one is cut there, and
-// then reads as damaged.
+// A profile of up to 4 MiB is read whole; a longer one is named, not read.
 constexpr std::uint32_t most_words = 1u << 20;
 
 // Output and root-window properties answer alike: a 32-byte header, then
@@ -32,7 +31,9 @@ MonitorProfile profile_in(const void* answer, const char* origin)
     const std::size_t bytes = std::size_t{reply->value_units} * (reply->format / 8u);
     if (reply->format % 8 || bytes > std::size_t{reply->length} * 4)
         return {};
-    return {reinterpret_cast<const unsigned char*>(reply + 1), bytes, nullptr, origin, false};
+    if (reply->bytes_after > 0)
+        return {nullptr, 0, nullptr, origin, false, "it is larger than 4 MiB, the most that is read"};
+    return {reinterpret_cast<const unsigned char*>(reply + 1), bytes, nullptr, origin, false, nullptr};
 }
 
 // The root window's property of a screen's monitor k, which is also the

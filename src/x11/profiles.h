@@ -46,7 +46,8 @@ bool ask_profiles(xcb_connection_t* connection, const XDisplay& display, Profile
                   const Crtcs& crtcs, Profiles& profiles);
 
 // Takes the answers, once the outputs' CRTCs are known, and gives each CRTC
-// its profile; a property that cannot be read is no profile, and one too
-// large or of another format is kept as bytes that read as damaged.
+// its profile; a property that cannot be read is no profile, one too large
+// is named as a profile that cannot be read, and one of another format is
+// kept as bytes that read as damaged.
 void receive_profiles(xcb_connection_t* connection, const XDisplay& display, const Crtcs& crtcs,
                       Profiles& profiles);

@@ -31,15 +31,19 @@ TEST(CheckCommand, KnowsEachMonitorsCalibration)
     }
     const auto calibrated = profile_bytes("Desk D65", 0x10000, 0xcccd);
     const auto plain = profile_bytes("Plain sRGB");
+    const auto linear = profile_bytes("Linear", 0x10000, 0x10000);
     auto damaged = calibrated;
     damaged.resize(damaged.size() - 1);
     const auto with = [](const char* name, const GammaRamp& ramp, const std::vector<unsigned char>& bytes,
                          bool differ = false) {
         MonitorRamp monitor{name, 256, ramp.red()};
         monitor.output = name;
-        monitor.profile = {bytes.data(), bytes.size(), nullptr, "the output's _ICC_PROFILE", differ};
+        monitor.profile = {bytes.data(), bytes.size(), nullptr, "the output's _ICC_PROFILE", differ, nullptr};
         return monitor;
     };
+    // A profile the system names whose file is gone.
+    MonitorRamp missing{"DISPLAY1", 256, neutral.red()};
+    missing.profile = {nullptr, 0, nullptr, "C:\\gone.icm", false, "The system cannot find the file specified"};
     const struct {
         const char* name;
         std::vector<MonitorRamp> monitors;
@@ -64,6 +68,18 @@ TEST(CheckCommand, KnowsEachMonitorsCalibration)
         {"damaged", {with("DP-1", neutral, damaged)},
          "DP-1: 256 entries, exact identity; its profile \"the output's _ICC_PROFILE\" is damaged\n",
          "{\"name\": \"the output's _ICC_PROFILE\", \"calibration\": \"damaged\"}", "exact", 0},
+        {"unreadable", {missing},
+         "DISPLAY1: 256 entries, exact identity; its profile \"C:\\gone.icm\" cannot be read: The system cannot "
+         "find the file specified\n",
+         "{\"name\": \"C:\\\\gone.icm\", \"calibration\": \"unreadable\"}", "exact", 0},
+        // A calibration that is the identity is no curve of its own: a ramp
+        // off is off from the identity.
+        {"linear calibration", {with("DP-1", neutral, linear)}, "DP-1: 256 entries, exact identity\n",
+         "{\"name\": \"Linear\", \"calibration\": \"loaded\"}", "exact", 0},
+        {"linear calibration, dimmed", {with("DP-1", dimmed, linear)},
+         "DP-1: 256 entries, not the identity: dimmed, off by up to 13107 at input 100%, top red 80% green 80% "
+         "blue 80%, xrandr gamma 1.00:1.00:1.00\n",
+         "{\"name\": \"Linear\", \"calibration\": \"not loaded\"}", "not", 1},
         {"outputs that differ", {with("DP-1", dimmed, calibrated, true)},
          "DP-1: 256 entries, the calibration of its profile \"Desk D65\"; its outputs' profiles differ, the "
          "first output's counts\n",
@@ -101,9 +117,11 @@ TEST(ResetCommand, ToTheCalibrationEachMonitorGetsItsOwn)
     const auto monitor = [](std::size_t size, const std::vector<unsigned char>* bytes) {
         MonitorRamp ramp{"DP-1", size, nullptr};
         if (bytes)
-            ramp.profile = {bytes->data(), bytes->size(), nullptr, "the output's _ICC_PROFILE", false};
+            ramp.profile = {bytes->data(), bytes->size(), nullptr, "the output's _ICC_PROFILE", false, nullptr};
         return ramp;
     };
+    MonitorRamp missing{"DISPLAY1", 256, nullptr};
+    missing.profile = {nullptr, 0, nullptr, "C:\\gone.icm", false, "The system cannot find the file specified"};
     GammaRamp linear;
     build_linear_ramp(linear);
     std::vector<std::uint16_t> identity_1024(3 * 1024);
@@ -112,7 +130,7 @@ TEST(ResetCommand, ToTheCalibrationEachMonitorGetsItsOwn)
         recording = RecordingDisplay{};
         recording.monitors = {monitor(1024, &calibrated), monitor(1024, &plain), monitor(1024, nullptr)};
         if (with_damage)
-            recording.monitors.push_back(monitor(256, &damaged));
+            recording.monitors.insert(recording.monitors.end(), {monitor(256, &damaged), missing});
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
         recording.log = out;
@@ -120,7 +138,7 @@ TEST(ResetCommand, ToTheCalibrationEachMonitorGetsItsOwn)
         EXPECT_EQ(contents(out), "Attempting to reset gamma ramp\n[open]Calculating...\nSetting...\n[calibrate][close]");
         EXPECT_EQ(status, with_damage ? 1 : 0);
         contents(err);
-        ASSERT_EQ(recording.calibrated.size(), with_damage ? 4u : 3u);
+        ASSERT_EQ(recording.calibrated.size(), with_damage ? 5u : 3u);
         const auto& curve = recording.calibrated[0];
         ASSERT_EQ(curve.size(), 3 * 1024u);
         EXPECT_EQ(curve[1023], 32768);
@@ -129,6 +147,7 @@ TEST(ResetCommand, ToTheCalibrationEachMonitorGetsItsOwn)
         EXPECT_EQ(recording.calibrated[2], identity_1024);
         if (with_damage) {
             EXPECT_TRUE(recording.calibrated[3].empty());
+            EXPECT_TRUE(recording.calibrated[4].empty()) << "a profile that cannot be read is no identity";
         }
     }
 }

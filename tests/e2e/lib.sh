@@ -156,7 +156,7 @@ keys = {"name", "screen", "crtc", "size", "state", "largest_difference", "bright
 for monitor in d["monitors"]:
     assert set(monitor) >= keys, sorted(monitor)
     assert monitor["state"] in ("exact", "near", "calibration", "not", "no ramp", "unreadable"), monitor
-    assert monitor["profile"] is None or monitor["profile"]["calibration"] in ("loaded", "not loaded", "none", "damaged"), monitor
+    assert monitor["profile"] is None or monitor["profile"]["calibration"] in ("loaded", "not loaded", "none", "damaged", "unreadable"), monitor
     assert monitor["hdr"] in ("on", "auto colour", "off", None), monitor
 assert eval(sys.argv[2]), json.dumps(d, indent=1)
 PYTHON

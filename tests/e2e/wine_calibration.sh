@@ -111,6 +111,33 @@ expect_error_line 'gamma-reset: could not set the gamma ramp: \\.\DISPLAY2 was l
 expect_ramp formula 2.2 0.6
 echo "ok: one display's damaged profile, the other display loaded"
 
+# DISPLAY2's profile file is gone: the same verdict for the reset and the
+# check, in the system's words. The reset leaves that display as it is;
+# the check's status is not changed by it.
+wine "$probe" skew || fail "could not load the skewed ramp"
+GAMMA_HOOK_PROFILE='\\.\DISPLAY2=C:\gone.icm;' run_captured wine "$launch" "$hooks" "$exe" --calibration
+expect_status 1
+expect_error_line 'gamma-reset: could not set the gamma ramp: \\.\DISPLAY2 was left as it is: its profile (C:\gone.icm) cannot be read: '
+grep -qF '; the other displays were loaded' "$ERR" || { cat "$ERR" >&2; fail "the unreadable profile's line"; }
+expect_ramp formula 2.2 0.6
+wine "$exe" >/dev/null || fail "could not reset"
+GAMMA_HOOK_PROFILE='\\.\DISPLAY2=C:\gone.icm;' run_captured wine "$launch" "$hooks" "$exe" --check
+expect_status 0
+grep -qE '^\\\\\.\\DISPLAY2 .*; its profile "gone.icm" cannot be read: .+$' "$OUT" ||
+    { cat "$OUT" "$ERR" >&2; fail "the unreadable profile's check line"; }
+GAMMA_HOOK_PROFILE='\\.\DISPLAY2=C:\gone.icm;' run_captured wine "$launch" "$hooks" "$exe" --check --json
+expect_json '[m["profile"]["calibration"] for m in d["monitors"]] == ["not loaded", "unreadable"] and d["status"] == 0'
+echo "ok: a profile whose file is gone cannot be read, for the reset and the check alike"
+
+# A profile whose name and path run far past 128 and 400 bytes of UTF-8:
+# named in full, and read.
+long_folder=$(python3 -c 'print("\u8272" * 80)') long_name=$(python3 -c 'print("\u5f69" * 60 + ".icm")')
+mkdir "$WINEPREFIX/drive_c/$long_folder"
+cp "$WORK/dim.icc" "$WINEPREFIX/drive_c/$long_folder/$long_name"
+GAMMA_HOOK_PROFILE="\\\\.\\DISPLAY2=C:\\$long_folder\\$long_name;" run_captured wine "$launch" "$hooks" "$exe" --check --json
+expect_json "[m['profile'] for m in d['monitors']][1] == {'name': '$long_name', 'calibration': 'not loaded'}"
+echo "ok: a profile's long name and path in full"
+
 # A plain reset asks for no profile; a check asks for each display's.
 : > "$log"
 run_captured wine "$launch" "$hooks" "$exe"

@@ -7,9 +7,12 @@
 # is a file or pipe, as from a script or a launcher, nor on a console it
 # shares with a shell, nor in a Unix terminal, whose console has no window
 # that is shown.
-# Usage: wine_refused_on_xvfb.sh GAMMA_RESET_EXE
+# With the tests' hooks, which say every context has a ramp, Wine's own
+# refusal is shown as it is: it sets no error, so the display gave no
+# reason (never the hooks' own last error).
+# Usage: wine_refused_on_xvfb.sh GAMMA_RESET_EXE LAUNCH_HOOKED_EXE HOOKS_DLL
 . "$(dirname "$0")/lib.sh"
-exe=$1
+exe=$1 launch=$2 hooks=$3
 
 start_xvfb
 start_wine_prefix
@@ -41,6 +44,11 @@ wine "$exe" > "$WORK/log" 2>&1 </dev/null || true
 printf '%bgamma-reset: could not set the gamma ramp: %s\r\n' "$PROGRESS_CRLF" "$none" > "$WORK/expected-log"
 cmp -s "$WORK/log" "$WORK/expected-log" || { od -c "$WORK/log" >&2; fail "the log is out of order"; }
 echo "ok: one log, in order"
+
+GAMMA_HOOK_LOG="Z:${WORK//\//\\}\\hooks.log" run_captured wine "$launch" "$hooks" "$exe"
+expect_status 1
+expect_error_line 'gamma-reset: could not set the gamma ramp: \\.\DISPLAY1: the display refused it and gave no reason'
+echo "ok: a refusal without a reason, through the hooks"
 
 # Launched in a terminal (script gives it one), with a key typed after a
 # few seconds: a run that waits shows the prompt and ends on the key, one

@@ -31,7 +31,7 @@
 //                      the system's
 //   GAMMA_HOOK_PROFILE the profile GetICMProfileW names for chosen contexts,
 //                      in place of the system's: "NAME=PATH;" (a Windows
-//                      path); every call is logged
+//                      path, any characters); every call is logged
 
 #include <windows.h>
 
@@ -55,7 +55,7 @@ char no_dc[256];
 char mirror[256];
 bool no_displays;
 WCHAR monitor_name[128];
-char profile[512];
+char profile[4096];  // as UTF-8
 
 // How many sets each context was handed, by name.
 struct Count {
@@ -87,7 +87,7 @@ const char* name_of(HDC dc)
     return "unknown";
 }
 
-void log_line(const char* first, const char* second = "", const char* third = "")
+void write_log_line(const char* first, const char* second, const char* third)
 {
     char path[MAX_PATH];
     if (!GetEnvironmentVariableA("GAMMA_HOOK_LOG", path, sizeof path))
@@ -101,6 +101,15 @@ void log_line(const char* first, const char* second = "", const char* third = ""
     DWORD written;
     WriteFile(file, line, lstrlenA(line), &written, nullptr);
     CloseHandle(file);
+}
+
+// Keeps the caller's last error: a forwarded call that fails and sets
+// none must not read as the log's own ("File already exists").
+void log_line(const char* first, const char* second = "", const char* third = "")
+{
+    const DWORD last_error = GetLastError();
+    write_log_line(first, second, third);
+    SetLastError(last_error);
 }
 
 bool listed(const char* list, const char* name)
@@ -242,13 +251,14 @@ BOOL WINAPI hooked_GetICMProfileW(HDC dc, LPDWORD size, LPWSTR file)
         return GetICMProfileW(dc, size, file);
     at += lstrlenA(wanted);
     const char* end = std::strchr(at, ';');
-    const int length = end ? static_cast<int>(end - at) : lstrlenA(at);
+    const int bytes = end ? static_cast<int>(end - at) : lstrlenA(at);
+    const int length = MultiByteToWideChar(CP_UTF8, 0, at, bytes, nullptr, 0);
     if (static_cast<DWORD>(length) >= *size) {
         *size = static_cast<DWORD>(length) + 1;
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
-    MultiByteToWideChar(CP_ACP, 0, at, length, file, static_cast<int>(*size));
+    MultiByteToWideChar(CP_UTF8, 0, at, bytes, file, static_cast<int>(*size));
     file[length] = 0;
     return TRUE;
 }
@@ -378,7 +388,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
         GetEnvironmentVariableA("GAMMA_HOOK_MIRROR", mirror, sizeof mirror);
         no_displays = GetEnvironmentVariableA("GAMMA_HOOK_NO_DISPLAYS", nullptr, 0) > 0;
         GetEnvironmentVariableW(L"GAMMA_HOOK_MONITOR", monitor_name, 128);
-        GetEnvironmentVariableA("GAMMA_HOOK_PROFILE", profile, sizeof profile);
+        static WCHAR wide_profile[2048];
+        if (GetEnvironmentVariableW(L"GAMMA_HOOK_PROFILE", wide_profile, 2048))
+            WideCharToMultiByte(CP_UTF8, 0, wide_profile, -1, profile, sizeof profile, nullptr, nullptr);
         patch_imports();
     }
     return TRUE;
