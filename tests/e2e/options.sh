@@ -36,11 +36,14 @@ for option in $help_options --version; do
 done
 
 # Mistyped options, wherever they stand: refused, and the ramp left as it was.
-# A dash that mail or a word processor made of "--" is one too, as the
-# terminal passes it (UTF-8 here; Wine turns it into the code page's).
-mistyped=(--chek -c --check=yes --dry-run -v - "--check --jsn" "now --reset" "—check" "–check"
-          "now –calibration")
-if [ "$platform" = wine ]; then mistyped+=(/V /chek -check /dry-run); else mistyped+=(--Check); fi
+# A dash that mail or a word processor made of "--" is one too (as UTF-8
+# here; under Wine below, in each locale).
+mistyped=(--chek -c --check=yes --dry-run -v - "--check --jsn" "now --reset")
+if [ "$platform" = wine ]; then
+    mistyped+=(/V /chek -check /dry-run)
+else
+    mistyped+=(--Check "—check" "–check" "now –calibration")
+fi
 for arguments in "${mistyped[@]}"; do
     "${probe[@]}" skew >/dev/null
     # shellcheck disable=SC2086
@@ -54,15 +57,17 @@ for arguments in "${mistyped[@]}"; do
 done
 
 # Under Wine, the same dashes as a Windows user's code page turns them:
-# 0x97 and 0x96 in CP1252, "?" or a double-byte character in CP932.
+# 0x97 and 0x96 in CP1252, "?" or a double-byte character in CP932. Wine
+# reads the arguments in the locale's character set, which must be UTF-8
+# for the dash to reach it as one.
 if [ "$platform" = wine ]; then
     mkdir "$WORK/locales"
-    for locale in de_DE ja_JP; do
+    for locale in en_US de_DE ja_JP; do
         localedef -i "$locale" -f UTF-8 "$WORK/locales/$locale.UTF-8" 2>/dev/null ||
             [ -d "$WORK/locales/$locale.UTF-8" ] || fail "cannot make the locale $locale"
         for arguments in "—check" "–check"; do
             "${probe[@]}" skew >/dev/null
-            LOCPATH="$WORK/locales" LANG=$locale.UTF-8 run_captured "${run[@]}" "$arguments"
+            LOCPATH="$WORK/locales" LC_ALL= LANG=$locale.UTF-8 run_captured "${run[@]}" "$arguments"
             expect_status 2
             expect_error_line "gamma-reset: unknown option \""
             ! "${probe[@]}" check >/dev/null || fail "$arguments in $locale touched the display"
