@@ -8,6 +8,12 @@ constexpr double ln2 = 0.69314718055994530942;
 
 double natural_log(double x)
 {
+    // What the halving and doubling below would never end on; the
+    // compiler's own constants, not the C library's.
+    if (!(x > 0))
+        return x == 0 ? -__builtin_huge_val() : __builtin_nan("");
+    if (x > __DBL_MAX__)
+        return x;
     // x = m * 2^k with m in [1, 2), then ln m = 2 atanh(t), t = (m-1)/(m+1)
     // at most 1/3, whose series has shrunk below 1e-12 by its 12th term.
     int k = 0;

@@ -5,7 +5,8 @@
 // library's math: on Linux that would load libm, one more shared library at
 // every start, which costs a run more than all its own arithmetic.
 
-// The natural logarithm of `x`, for x > 0.
+// The natural logarithm of `x`, as the C library's gives it: -infinity for
+// 0, infinity for infinity, NaN for NaN and for x < 0.
 double natural_log(double x);
 
 // e to the power `y`, for y <= 0 (what a curve x^e with 0 <= x <= 1 needs).

@@ -1,6 +1,7 @@
 #include "curve_math.h"
 
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,19 @@ TEST(CurveMath, LogarithmAndExponentialAgreeWithTheLibrary)
     for (const double y : {0.0, -1e-6, -0.5, -0.6931, -1.0, -5.0, -20.0, -110.9})
         EXPECT_NEAR(natural_exp(y), std::exp(y), 1e-9 * std::exp(y)) << y;
     EXPECT_EQ(natural_exp(-1000), 0);
+}
+
+// Where the halving and doubling would never end, it ends at once.
+TEST(CurveMath, LogarithmEndsOnEveryInput)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(natural_log(0.0), -infinity);
+    EXPECT_EQ(natural_log(-0.0), -infinity);
+    EXPECT_EQ(natural_log(infinity), infinity);
+    EXPECT_TRUE(std::isnan(natural_log(-1.0)));
+    EXPECT_TRUE(std::isnan(natural_log(-infinity)));
+    EXPECT_TRUE(std::isnan(natural_log(std::numeric_limits<double>::quiet_NaN())));
+    EXPECT_NEAR(natural_log(std::numeric_limits<double>::denorm_min()), std::log(std::numeric_limits<double>::denorm_min()), 1e-6);
 }
 
 }  // namespace
