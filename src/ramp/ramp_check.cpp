@@ -27,8 +27,10 @@ unsigned percent(std::uint32_t part, std::uint32_t whole)
 // The gamma xrandr would be given for this channel, in hundredths: xrandr
 // loads top * x^(1/gamma) at input x. The exponent is fitted to the
 // channel's inner entries by least squares of their logarithms, and the
-// channel counts as that curve when no entry strays far from it. 0 when it
-// is no gamma curve.
+// channel counts as that curve when no entry strays far from it. Entries
+// below a sixteenth of the top are left out of the fit: a driver that
+// keeps 8 bits of each entry makes their logarithms wild. 0 when it is no
+// gamma curve.
 unsigned fitted_gamma(const std::uint16_t* channel, std::size_t size)
 {
     const double top = channel[size - 1];
@@ -37,7 +39,7 @@ unsigned fitted_gamma(const std::uint16_t* channel, std::size_t size)
     const double last = static_cast<double>(size - 1);
     double cross = 0, square = 0;
     for (std::size_t k = 1; k + 1 < size; ++k) {
-        if (channel[k] == 0)
+        if (channel[k] < top / 16)
             continue;
         const double log_input = natural_log(static_cast<double>(k) / last);
         cross += log_input * natural_log(channel[k] / top);
@@ -189,7 +191,12 @@ void describe_verdict(const RampVerdict& verdict, char* out, std::size_t room, c
     }
     const unsigned* gamma = verdict.gamma_hundredths;
     if (gamma[0] && gamma[1] && gamma[2]) {
+        // The number xrandr --gamma takes; Windows has no xrandr.
+#ifdef _WIN32
+        append_text(out, room, ", gamma ");
+#else
         append_text(out, room, ", xrandr gamma ");
+#endif
         for (int c = 0; c < 3; ++c) {
             if (c)
                 append_text(out, room, ":");

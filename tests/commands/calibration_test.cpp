@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "check_command.h"
+#include "platform_words.h"
 #include "profile_bytes.h"
 #include "ramp_resample.h"
 #include "recording_display.h"
@@ -97,7 +98,7 @@ TEST(CheckCommand, KnowsEachMonitorsCalibration)
                 EXPECT_NE(written.find(std::string("\"profile\": ") + c.profile + "}"), std::string::npos)
                     << c.name << ": " << written;
             } else {
-                EXPECT_EQ(written, c.line) << c.name;
+                EXPECT_EQ(written, platform_words(c.line)) << c.name;
             }
             EXPECT_EQ(run.status, c.status) << c.name;
             EXPECT_EQ(run.err, "") << c.name;

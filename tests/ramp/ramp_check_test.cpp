@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "gamma_ramp.h"
+#include "platform_words.h"
 #include "ramp_resample.h"
 #include "text_append.h"
 
@@ -21,6 +22,19 @@ std::vector<std::uint16_t> identity_of(std::size_t size)
     std::vector<std::uint16_t> channels(3 * size);
     resample_ramp(ramp, channels.data(), size);
     return channels;
+}
+
+// What `xrandr --gamma` loads on each channel: top * x^(1/gamma); where
+// `eight_bits`, as a driver that keeps each entry's high byte holds it.
+void load_gammas(std::vector<std::uint16_t>& c, std::size_t size, const double (&gammas)[3], bool eight_bits)
+{
+    for (std::size_t k = 0; k < 3 * size; ++k) {
+        auto entry = static_cast<unsigned>(std::pow(static_cast<double>(k % size) / (size - 1), 1 / gammas[k / size]) *
+                                           65535.0);
+        if (eight_bits)
+            entry = (entry >> 8) * 257;
+        c[k] = static_cast<std::uint16_t>(entry);
+    }
 }
 
 std::string judged(const std::vector<std::uint16_t>& channels, std::size_t size, RampState* state)
@@ -113,6 +127,24 @@ TEST(RampCheck, TellsExactNearAndOtherApartAndATintFromADimming)
          RampState::other,
          "not the identity: another curve, off by up to 6307 at input 21%, top red 100% green 100% "
          "blue 100%"},
+        // Read back from a driver that keeps 8 bits of each entry.
+        {"xrandr --gamma 0.8, 8 bits kept", 256,
+         [](auto& c, std::size_t size) { load_gammas(c, size, {0.8, 0.8, 0.8}, true); }, RampState::other,
+         "not the identity: a gamma curve, off by up to 5397 at input 32%, top red 100% green 100% "
+         "blue 100%, xrandr gamma 0.80:0.80:0.80"},
+        {"xrandr --gamma 1:0.8:0.6, 8 bits kept", 256,
+         [](auto& c, std::size_t size) { load_gammas(c, size, {1.0, 0.8, 0.6}, true); }, RampState::other,
+         "not the identity: tinted, off by up to 12336 at input 44%, top red 100% green 100% "
+         "blue 100%, xrandr gamma 1.00:0.80:0.60"},
+        // Blue alone lower at the top is a tint too.
+        {"blue's top lower", 256,
+         [](auto& c, std::size_t size) {
+             for (std::size_t k = 0; k < size; ++k)
+                 c[2 * size + k] = static_cast<std::uint16_t>(c[2 * size + k] * 9 / 10);
+         },
+         RampState::other,
+         "not the identity: tinted, off by up to 6554 at input 100%, top red 100% green 100% "
+         "blue 90%, xrandr gamma 1.00:1.00:1.00"},
         {"inverted", 256,
          [](auto& c, std::size_t size) {
              for (std::size_t k = 0; k < 3 * size; ++k)
@@ -124,7 +156,7 @@ TEST(RampCheck, TellsExactNearAndOtherApartAndATintFromADimming)
         auto channels = identity_of(c.size);
         c.change(channels, c.size);
         RampState state;
-        EXPECT_EQ(judged(channels, c.size, &state), c.words) << c.name;
+        EXPECT_EQ(judged(channels, c.size, &state), platform_words(c.words)) << c.name;
         EXPECT_EQ(state, c.state) << c.name;
     }
 }
