@@ -79,10 +79,10 @@ bool judge_calibration(const MonitorRamp& monitor, const std::uint16_t* identity
     const bool loaded = holds_ramp(monitor.channels, curve, entries);
     judged.has_curve = !holds_ramp(curve, identity, entries);
     judged.calibration_state = loaded ? "loaded" : "not loaded";
-    if (judged.has_curve && (loaded || !looks_neutral(judged.verdict))) {
-        judged.verdict = judge_ramp(monitor.channels, curve, monitor.size);
+    if (judged.has_curve) {
+        judged.against_curve = judge_ramp(monitor.channels, curve, monitor.size);
         judged.holds_calibration = loaded;
-        judged.against_calibration = !loaded;
+        judged.against_calibration = !loaded && !looks_neutral(judged.verdict);
     }
     std::free(curve);
     return true;
@@ -97,7 +97,8 @@ void describe_judgement(const Judgement& judged, char* out, std::size_t room)
         out[0] = '\0';
         append_text(out, room, reference);
     } else {
-        describe_verdict(judged.verdict, out, room, judged.against_calibration ? reference : "the identity");
+        describe_verdict(judged.against_calibration ? judged.against_curve : judged.verdict, out, room,
+                         judged.against_calibration ? reference : "the identity");
     }
 }
 
@@ -132,5 +133,13 @@ void write_json_profile(std::FILE* out, const Judgement* judged)
     write_json_string_or_null(out, judged->calibration.name[0] ? judged->calibration.name : nullptr);
     std::fputs(", \"calibration\": \"", out);
     std::fputs(judged->calibration_state, out);
-    std::fputs("\"}", out);
+    std::fputs("\"", out);
+    // How far the ramp is from the calibration, beside the numbers that
+    // measure it against the identity.
+    if (judged->has_curve) {
+        char difference[48] = ", \"largest_difference\": ";
+        append_number(difference, sizeof difference, judged->against_curve.largest_difference);
+        std::fputs(difference, out);
+    }
+    std::fputs("}", out);
 }

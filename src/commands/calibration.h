@@ -33,7 +33,8 @@ bool calibrated_ramp(const MonitorProfile& profile, std::uint16_t* channels, std
 // A monitor's ramp against what it should hold: the identity, or where
 // its profile has a calibration that is not near the identity, that too.
 struct Judgement {
-    RampVerdict verdict;  // against the identity, or the calibration where `against_calibration`
+    RampVerdict verdict;  // against the identity
+    RampVerdict against_curve = {};  // against the calibration, where `has_curve`
     MonitorCalibration calibration;
     bool has_curve = false;  // a calibration not near the identity
     bool holds_calibration = false;

@@ -112,7 +112,10 @@ void report_monitor(const MonitorRamp& monitor, void* context)
         return;
     }
     const Judgement* judged = monitor.size > 0 ? &judgement : nullptr;
-    tally.not_neutral += judged && !looks_right(judgement);
+    // Where Windows maps colours itself, as a reset's rule has it, the ramp
+    // does not decide the status; its line still says what it holds.
+    const bool system_maps_colours = monitor.colour == ColourMode::hdr || monitor.colour == ColourMode::auto_colour;
+    tally.not_neutral += judged && !looks_right(judgement) && !system_maps_colours;
     if (tally.json)
         write_json_monitor(tally.out,
                            {&monitor, judged ? &judgement.verdict : nullptr, &judgement},
@@ -174,14 +177,9 @@ int run_gamma_check(std::FILE* out, std::FILE* err, bool json)
     if (!error && !json)
         report_unused(tally);
     const int status = error || tally.unreadable ? failure_status : tally.not_neutral > 0 ? 1 : 0;
-    if (json)
-        write_json_end(out, status, tally.crtcs_known ? tally.unused : -1,
-                       tally.unused_not_neutral == 0 && tally.unused_unreadable == 0, error);
-    if (error) {
-        fail(out, err, error);
-    } else if (tally.unreadable) {
-        // The monitors that were read are reported; the line names those
-        // that were not.
+    // The monitors that were read are reported; the reason names those
+    // that were not.
+    if (!error && tally.unreadable) {
         if (tally.unreadable > 1) {
             append_text(tally.first_unreadable, sizeof tally.first_unreadable, " (and ");
             append_number(tally.first_unreadable, sizeof tally.first_unreadable,
@@ -189,8 +187,13 @@ int run_gamma_check(std::FILE* out, std::FILE* err, bool json)
             append_text(tally.first_unreadable, sizeof tally.first_unreadable,
                         tally.unreadable == 2 ? " more monitor)" : " more monitors)");
         }
-        fail(out, err, tally.first_unreadable);
+        error = tally.first_unreadable;
     }
+    if (json)
+        write_json_end(out, status, tally.crtcs_known ? tally.unused : -1,
+                       tally.unused_not_neutral == 0 && tally.unused_unreadable == 0, error);
+    if (error)
+        fail(out, err, error);
     if (screen)
         close_screen(screen);
     return status;

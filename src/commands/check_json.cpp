@@ -13,7 +13,8 @@ void write_hex4(std::FILE* out, unsigned value)
 }
 
 // The code point that starts at `at` in UTF-8 text, and how many bytes it
-// takes; a byte that starts no valid sequence stands for itself as U+FFFD.
+// takes; a byte that starts no valid sequence (cut short, overlong, a
+// surrogate, past U+10FFFF) stands for itself as U+FFFD.
 unsigned read_code_point(const unsigned char* at, int& length)
 {
     const unsigned first = at[0];
@@ -29,6 +30,9 @@ unsigned read_code_point(const unsigned char* at, int& length)
             return 0xfffd;
         point = point << 6 | (at[i] & 0x3fu);
     }
+    const unsigned least[] = {0, 0x80, 0x800, 0x10000};
+    if (point < least[follow] || (point >= 0xd800 && point < 0xe000) || point > 0x10ffff)
+        return 0xfffd;
     length = follow + 1;
     return point;
 }
@@ -106,7 +110,7 @@ void write_json_string_or_null(std::FILE* out, const char* text)
 
 void write_json_start(std::FILE* out)
 {
-    std::fputs("{\"version\": 1, \"monitors\": [", out);
+    std::fputs("{\"version\": 2, \"monitors\": [", out);
 }
 
 void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first)

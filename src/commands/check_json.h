@@ -2,8 +2,9 @@
 
 // The check's document for scripts (--check --json): one JSON object, ASCII
 // only, every other character written as a \u escape, so that no code page
-// can spoil it. Keys are only ever added; "version" stays 1 until one
-// changes its meaning.
+// can spoil it, whatever bytes its texts hold. Keys are only ever added;
+// "version" grows when one changes its meaning (2: every number of a
+// monitor measures its ramp against the identity).
 
 #include <cstddef>
 #include <cstdio>

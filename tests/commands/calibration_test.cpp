@@ -55,15 +55,15 @@ TEST(CheckCommand, KnowsEachMonitorsCalibration)
     } cases[] = {
         {"loaded", {with("DP-1", dimmed, calibrated)},
          "DP-1: 256 entries, the calibration of its profile \"Desk D65\"\n",
-         "{\"name\": \"Desk D65\", \"calibration\": \"loaded\"}", "calibration", 0},
+         "{\"name\": \"Desk D65\", \"calibration\": \"loaded\", \"largest_difference\": 1}", "calibration", 0},
         {"not loaded", {with("DP-1", neutral, calibrated)},
          "DP-1: 256 entries, exact identity; the calibration of its profile \"Desk D65\" is not loaded "
          "(gamma-reset --calibration loads it)\n",
-         "{\"name\": \"Desk D65\", \"calibration\": \"not loaded\"}", "exact", 0},
+         "{\"name\": \"Desk D65\", \"calibration\": \"not loaded\", \"largest_difference\": 13107}", "exact", 0},
         {"neither", {with("DP-1", dark, calibrated)},
          "DP-1: 256 entries, not the calibration of its profile \"Desk D65\": dimmed, off by up to 26214 at "
          "input 100%, top red 40% green 40% blue 40%, xrandr gamma 1.00:1.00:1.00\n",
-         "{\"name\": \"Desk D65\", \"calibration\": \"not loaded\"}", "not", 1},
+         "{\"name\": \"Desk D65\", \"calibration\": \"not loaded\", \"largest_difference\": 26214}", "not", 1},
         {"no calibration", {with("DP-1", neutral, plain)}, "DP-1: 256 entries, exact identity\n",
          "{\"name\": \"Plain sRGB\", \"calibration\": \"none\"}", "exact", 0},
         {"damaged", {with("DP-1", neutral, damaged)},
@@ -84,7 +84,7 @@ TEST(CheckCommand, KnowsEachMonitorsCalibration)
         {"outputs that differ", {with("DP-1", dimmed, calibrated, true)},
          "DP-1: 256 entries, the calibration of its profile \"Desk D65\"; its outputs' profiles differ, the "
          "first output's counts\n",
-         "{\"name\": \"Desk D65\", \"calibration\": \"loaded\"}", "calibration", 0},
+         "{\"name\": \"Desk D65\", \"calibration\": \"loaded\", \"largest_difference\": 1}", "calibration", 0},
     };
     for (const auto& c : cases) {
         for (const bool json : {false, true}) {

@@ -77,7 +77,7 @@ TEST(CheckCommand, OneLineAMonitorAndAStatusAsAPersonSeesIt)
         {"unreadable", false, {}, "[open][read][close]",
          "gamma-reset: could not read the gamma ramps: the driver said no\n", 2},
         // Where Windows maps colours itself the line says so, whatever the
-        // ramp; the status is still the ramp's.
+        // ramp, and the ramp does not decide the status, as for a reset.
         {"HDR and automatic colour management", true,
          {{"\\\\.\\DISPLAY1", 256, neutral.red(), false, "\\\\.\\DISPLAY1", -1, 0, nullptr, ColourMode::hdr},
           {"\\\\.\\DISPLAY2", 256, dark.red(), false, "\\\\.\\DISPLAY2", -1, 0, nullptr, ColourMode::auto_colour},
@@ -88,7 +88,7 @@ TEST(CheckCommand, OneLineAMonitorAndAStatusAsAPersonSeesIt)
          "green 100% blue 100%; automatic colour management on: Windows maps colours itself, the ramp is not "
          "all you see\n"
          "\\\\.\\DISPLAY3: 256 entries, exact identity\n[close]",
-         "", 1},
+         "", 0},
         {"none has a ramp", true, {without}, "[open][read]\\\\.\\DISPLAY3: no gamma ramp\n[close]",
          "gamma-reset: could not read the gamma ramps: no monitor has a gamma ramp\n", 2},
     };
@@ -142,6 +142,10 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
     build_linear_ramp(dimmed);
     for (auto& entry : dimmed.entries)
         entry = static_cast<std::uint16_t>(entry / 2);
+    // What X servers load themselves: entries k * 256.
+    GammaRamp near = neutral;
+    for (std::size_t k = 0; k < 3 * GammaRamp::size; ++k)
+        near.entries[k] = static_cast<std::uint16_t>(k % GammaRamp::size * 256);
     const struct {
         const char* name;
         bool readable;
@@ -153,7 +157,7 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
          {{"DP-1 (CRTC 0x3e)", 256, neutral.red(), false, "DP-1", 0, 0x3e},
           {"caf\xc3\xa9 \"1\" (CRTC 0x3f)", 256, dimmed.red(), false, "caf\xc3\xa9 \"1\"", 1, 0x3f},
           {"CRTC 0x40 (off)", 256, dimmed.red(), true, "", 0, 0x40}},
-         "{\"version\": 1, \"monitors\": [\n"
+         "{\"version\": 2, \"monitors\": [\n"
          "  {\"name\": \"DP-1\", \"screen\": 0, \"crtc\": \"0x3e\", \"size\": 256, \"state\": \"exact\", "
          "\"largest_difference\": 0, \"brightness\": [100, 100, 100], \"gamma\": [1.00, 1.00, 1.00], "
          "\"error\": null, \"hdr\": null, \"profile\": null},\n"
@@ -167,7 +171,7 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
            ColourMode::hdr},
           {"\\\\.\\DISPLAY2", 0, nullptr, false, "\\\\.\\DISPLAY2", -1, 0, nullptr, ColourMode::auto_colour},
           {"\\\\.\\DISPLAY3", 0, nullptr, false, "\\\\.\\DISPLAY3", -1, 0, nullptr, ColourMode::off}},
-         "{\"version\": 1, \"monitors\": [\n"
+         "{\"version\": 2, \"monitors\": [\n"
          "  {\"name\": \"\\\\\\\\.\\\\DISPLAY1\", \"screen\": null, \"crtc\": null, \"size\": 256, "
          "\"state\": \"exact\", \"largest_difference\": 0, \"brightness\": [100, 100, 100], "
          "\"gamma\": [1.00, 1.00, 1.00], \"error\": null, \"hdr\": \"on\", \"profile\": null},\n"
@@ -180,9 +184,30 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
          " \"status\": 0, \"unused_crtcs\": null, \"error\": null}\n",
          0},
         {"unreadable", false, {},
-         "{\"version\": 1, \"monitors\": [],\n"
+         "{\"version\": 2, \"monitors\": [],\n"
          " \"status\": 2, \"unused_crtcs\": null, \"error\": \"the driver said no\"}\n",
          2},
+        // The only display, unreadable: status 2, and the reason.
+        {"the only display unreadable", true,
+         {{"\\\\.\\DISPLAY1", 256, nullptr, false, "\\\\.\\DISPLAY1", -1, 0, "Access is denied"}},
+         "{\"version\": 2, \"monitors\": [\n"
+         "  {\"name\": \"\\\\\\\\.\\\\DISPLAY1\", \"screen\": null, \"crtc\": null, \"size\": 256, "
+         "\"state\": \"unreadable\", \"largest_difference\": null, \"brightness\": null, \"gamma\": null, "
+         "\"error\": \"Access is denied\", \"hdr\": null, \"profile\": null}],\n"
+         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"\\\\\\\\.\\\\DISPLAY1: Access is denied\"}\n",
+         2},
+        // Names from outside: a character past the first plane as a
+        // surrogate pair; bytes that are no UTF-8 (cut short, overlong, a
+        // surrogate, past U+10FFFF) each as U+FFFD; a near ramp is "near".
+        {"names of any bytes", true,
+         {{"a", 256, near.red(), false, "\xf0\x9f\x96\xa5 \xe2\x80 \xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80", 0, 0x3e}},
+         "{\"version\": 2, \"monitors\": [\n"
+         "  {\"name\": \"\\ud83d\\udda5 \\ufffd\\ufffd \\ufffd\\ufffd \\ufffd\\ufffd\\ufffd "
+         "\\ufffd\\ufffd\\ufffd\\ufffd\", \"screen\": 0, \"crtc\": \"0x3e\", \"size\": 256, \"state\": \"near\", "
+         "\"largest_difference\": 255, \"brightness\": [100, 100, 100], \"gamma\": [1.00, 1.00, 1.00], "
+         "\"error\": null, \"hdr\": null, \"profile\": null}],\n"
+         " \"status\": 0, \"unused_crtcs\": {\"count\": 0, \"all_neutral\": true}, \"error\": null}\n",
+         0},
     };
     for (const auto& c : cases) {
         recording = RecordingDisplay{};

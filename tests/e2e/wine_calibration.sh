@@ -41,7 +41,7 @@ start_wine_prefix
 wine "$probe" skew || fail "could not load the skewed ramp"
 run_captured wine "$exe" --check
 expect_status 1
-grep -qE "${display_line}not the calibration of its profile \"[0-9a-f]+\.icm\": another curve" "$OUT" ||
+grep -qE "${display_line}not the calibration of its profile \"[0-9a-f]+\.icm\": " "$OUT" ||
     { cat "$OUT" "$ERR" >&2; fail "before: the check's line"; }
 echo "ok: before, the calibration is not loaded: $(tr -d '\r' < "$OUT")"
 
@@ -135,7 +135,7 @@ long_folder=$(python3 -c 'print("\u8272" * 80)') long_name=$(python3 -c 'print("
 mkdir "$WINEPREFIX/drive_c/$long_folder"
 cp "$WORK/dim.icc" "$WINEPREFIX/drive_c/$long_folder/$long_name"
 GAMMA_HOOK_PROFILE="\\\\.\\DISPLAY2=C:\\$long_folder\\$long_name;" run_captured wine "$launch" "$hooks" "$exe" --check --json
-expect_json "[m['profile'] for m in d['monitors']][1] == {'name': '$long_name', 'calibration': 'not loaded'}"
+expect_json "[(m['profile']['name'], m['profile']['calibration']) for m in d['monitors']][1] == ('$long_name', 'not loaded')"
 echo "ok: a profile's long name and path in full"
 
 # A plain reset asks for no profile; a check asks for each display's.

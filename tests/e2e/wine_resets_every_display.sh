@@ -241,7 +241,10 @@ expect_json 'd["status"] == 0 and [m["name"] for m in d["monitors"]] == ["\\\\.\
 echo "ok: --check --json under Wine"
 
 # Displays where Windows maps colours itself are named, in the lines and
-# in the document, as either query tells it; the status is the ramps'.
+# in the document, as either query tells it. Their ramps do not decide the
+# check's status, as they do not the reset's: a skewed ramp there is "not"
+# in the document and status 0, so `--check || reset` does not reset on
+# every run.
 for query in 9 15; do
     export GAMMA_HOOK_COLOUR="$d1=hdr;$d2=auto;" GAMMA_HOOK_COLOUR_QUERY=$query
     maps=': Windows maps colours itself, the ramp is not all you see'
@@ -255,6 +258,12 @@ for query in 9 15; do
     GAMMA_HOOK_COLOUR="$d1=off;" run_captured wine "$launch" "$hooks" "$exe" --check --json
     tr -d '\r' < "$OUT" > "$WORK/json" && mv "$WORK/json" "$OUT"
     expect_json '[m["hdr"] for m in d["monitors"]] == ["off", "off"]'
+    wine "$probe" skew >/dev/null || fail "could not skew the ramp"
+    run_captured wine "$launch" "$hooks" "$exe" --check --json
+    expect_status 0
+    tr -d '\r' < "$OUT" > "$WORK/json" && mv "$WORK/json" "$OUT"
+    expect_json '[(m["state"], m["hdr"]) for m in d["monitors"]] == [("not", "on"), ("not", "auto colour")] and d["status"] == 0'
+    wine "$exe" >/dev/null || fail "could not reset"
     echo "ok: colours mapped by Windows, told by query $query"
 done
 unset GAMMA_HOOK_COLOUR GAMMA_HOOK_COLOUR_QUERY
