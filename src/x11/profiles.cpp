@@ -31,7 +31,12 @@ MonitorProfile profile_in(const void* answer, const char* origin)
     const std::size_t bytes = std::size_t{reply->value_units} * (reply->format / 8u);
     if (reply->format % 8 || bytes > std::size_t{reply->length} * 4)
         return {};
-    if (reply->bytes_after > 0)
+    // A value with more left is read as far as the profile says it goes,
+    // its first four bytes; a profile longer than what was read is named,
+    // not read.
+    const auto* value = reinterpret_cast<const unsigned char*>(reply + 1);
+    if (reply->bytes_after > 0 && bytes >= 4 &&
+        (std::uint32_t{value[0]} << 24 | std::uint32_t{value[1]} << 16 | std::uint32_t{value[2]} << 8 | value[3]) > bytes)
         return {nullptr, 0, nullptr, origin, false, "it is larger than 4 MiB, the most that is read"};
     return {reinterpret_cast<const unsigned char*>(reply + 1), bytes, nullptr, origin, false, nullptr};
 }
@@ -48,7 +53,13 @@ void profile_atom_name(int k, char* name, std::size_t room)
 
 bool same_bytes(const MonitorProfile& a, const MonitorProfile& b)
 {
-    return a.length == b.length && !std::memcmp(a.bytes, b.bytes, a.length);
+    return a.length == b.length && (!a.length || !std::memcmp(a.bytes, b.bytes, a.length));
+}
+
+// A profile is there when it was read, or named and could not be.
+bool found(const MonitorProfile& profile)
+{
+    return profile.bytes || profile.unreadable;
 }
 
 }  // namespace
@@ -135,9 +146,9 @@ void receive_profiles(xcb_connection_t* connection, const XDisplay& display, con
                 continue;
             drives = true;
             const MonitorProfile own = profile_in(replies[i], "the output's _ICC_PROFILE");
-            if (!own.bytes)
+            if (!found(own))
                 continue;
-            if (!profile.bytes)
+            if (!found(profile))
                 profile = own;
             else
                 profile.outputs_differ = profile.outputs_differ || !same_bytes(profile, own);
@@ -146,7 +157,7 @@ void receive_profiles(xcb_connection_t* connection, const XDisplay& display, con
             continue;
         const int screen = crtcs.screens.get()[k] - display.first_screen;
         const int n = monitors_of_screen[screen]++;
-        if (!profile.bytes && n < max_profile_atoms)
+        if (!found(profile) && n < max_profile_atoms)
             profile = profile_in(replies[profiles.output_count + screen * max_profile_atoms + n], profiles.origins[n]);
     }
 }

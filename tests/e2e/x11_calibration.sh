@@ -3,8 +3,10 @@
 # output and formula profiles on the root window, as dispwin -I puts them,
 # each loaded into its monitor's CRTC and read back; an output's profile
 # wins over the root window's; a check before says each calibration is
-# not loaded, and after, that it is; a damaged profile leaves its monitor
-# as it is, with one line, and the others are loaded.
+# not loaded, and after, that it is; a damaged profile, or one too large to
+# read, leaves its monitor as it is, with one line, and the others are
+# loaded. The root window's profiles are numbered over the CRTCs that
+# drive a monitor: with DUMMY0 off, DUMMY1 is the first.
 # Usage: x11_calibration.sh GAMMA_RESET CRTC_GAMMA SET_PROFILE
 . "$(dirname "$0")/lib.sh"
 reset=$1 probe=$2 set_profile=$3
@@ -64,7 +66,7 @@ grep -qE '^DUMMY0 \(CRTC 0x[0-9a-f]+\): 256 entries, the calibration of its prof
 expect_ramp DUMMY0 table 256
 expect_ramp DUMMY1 formula 256 2.2 0.6
 run_captured "$reset" --check --json
-expect_json '[(m["name"], m["state"], m["profile"]) for m in d["monitors"]] == [("DUMMY0", "calibration", {"name": "Table tint", "calibration": "loaded"}), ("DUMMY1", "calibration", {"name": "Dim room", "calibration": "loaded"})] and d["status"] == 0'
+expect_json '[(m["name"], m["state"], m["profile"]["name"], m["profile"]["calibration"], m["profile"]["largest_difference"]) for m in d["monitors"]] == [("DUMMY0", "calibration", "Table tint", "loaded", 0), ("DUMMY1", "calibration", "Dim room", "loaded", 0)] and d["status"] == 0'
 echo "ok: both calibrations loaded and read back"
 
 # A plain reset puts back no correction at all.
@@ -96,6 +98,34 @@ grep -q '^DUMMY0 .*not the identity: .*; its profile "the output.s _ICC_PROFILE"
     { cat "$WORK/check" >&2; fail "the damaged profile's line"; }
 expect_ramp DUMMY1 formula 256 2.2 0.6
 echo "ok: a damaged profile"
+
+# A profile past the 4 MiB that are read: named, not read, and not called
+# damaged.
+python3 - "$WORK/table.icc" "$WORK/big.icc" <<'PYTHON'
+import sys
+profile = bytearray(open(sys.argv[1], "rb").read())
+profile += bytes(5 * 2**20 - len(profile))
+profile[0:4] = len(profile).to_bytes(4, "big")
+open(sys.argv[2], "wb").write(profile)
+PYTHON
+"$set_profile" DUMMY0 "$WORK/big.icc"
+run_captured "$reset" --calibration
+expect_status 1
+expect_error_line "gamma-reset: could not set the gamma ramp: DUMMY0 (CRTC $(sed -n 's/^DUMMY0 (CRTC \(0x[0-9a-f]*\)).*/\1/p' "$WORK/check")) was left as it is: its profile (the output's _ICC_PROFILE) cannot be read: it is larger than 4 MiB, the most that is read; the other monitors were loaded"
+check_lines
+grep -q '^DUMMY0 .*; its profile "the output.s _ICC_PROFILE" cannot be read: it is larger than 4 MiB, the most that is read$' "$WORK/check" ||
+    { cat "$WORK/check" >&2; fail "the large profile's line"; }
+echo "ok: a profile too large to read"
+
+# DUMMY0 off: its CRTC drives nothing, and DUMMY1 is the screen's first
+# monitor, whose profile is the root window's _ICC_PROFILE.
+"$set_profile" DUMMY0 -
+xrandr --output DUMMY0 --off
+run_captured "$reset" --calibration
+expect_status 0
+check_lines
+expect_ramp DUMMY1 formula 256 1.0 0.8
+echo "ok: the root window's profiles numbered over the monitors only"
 
 # --check --calibration is refused, as mistyped options are.
 run_captured "$reset" --check --calibration

@@ -209,6 +209,11 @@ CALIBRATION_CASES = [
     ("calibration: a property longer than its reply",
      Scenario(gamma_sizes=[256], output_profiles={0x60: WARM}, profile_reply_lie="long"), 0,
      {0x40: ("identity",)}, None, ["DUMMY0 (CRTC 0x40): 256 entries, exact identity"]),
+    # Only CRTCs that drive a monitor count as others loaded.
+    ("calibration: a damaged profile on the only monitor, beside an off CRTC",
+     Scenario(gamma_sizes=[256, 256], held_ramps="warm", output_profiles={0x60: WARM[:-1]}), 1,
+     {0x40: None}, "DUMMY0 (CRTC 0x40) was left as it is: its profile (the output's _ICC_PROFILE) is damaged",
+     None),
     ("calibration: a property with more left",
      Scenario(gamma_sizes=[256], output_profiles={0x60: WARM}, profile_reply_lie="more"), 0,
      {0x40: ("formula", 1.0, 0.8)}, None, None),
@@ -228,7 +233,7 @@ def run_calibration_case(number, case):
         problems.append(f"status {exit_code}, expected {status}")
     if out != PROGRESS:
         problems.append(f"standard output {out!r}")
-    if reason and (len(lines) != 1 or reason not in lines[0]):
+    if reason and (len(lines) != 1 or not lines[0].endswith(reason)):
         problems.append(f"standard error {lines!r}")
     if not reason and lines:
         problems.append(f"standard error {lines!r}")
