@@ -150,9 +150,10 @@ void report_unused(const Tally& tally)
 
 int fail(std::FILE* out, std::FILE* err, const char* reason)
 {
-    // What was written so far comes first, wherever the two streams go.
+    // What was written so far comes first, wherever the two streams go. A
+    // chosen monitor that is not there is a refused command line.
     std::fflush(out);
-    std::fputs(failure_start, err);
+    std::fputs(failed_on_unknown_name() ? "gamma-reset: " : failure_start, err);
     write_text(err, reason);
     std::fputs("\n", err);
     return failure_status;

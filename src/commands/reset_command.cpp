@@ -34,15 +34,17 @@ int run_gamma_reset(std::FILE* out, std::FILE* err, bool calibration)
     // To the calibration, each monitor's ramp is made from its profile.
     const bool loaded = calibration ? load_calibration_on_every_monitor(screen, calibrated_ramp, nullptr)
                                     : load_ramp_on_every_monitor(screen, ramp);
+    // A chosen monitor that is not there is a mistake in the command line,
+    // said as the refusal it is: nothing was sent.
+    const bool mistyped = !loaded && failed_on_unknown_name();
     if (!loaded) {
         // Written piece by piece: printf would bring a formatter of its own
         // into the Windows exe and triple its size.
-        std::fputs(failure_start, err);
+        std::fputs(mistyped ? "gamma-reset: " : failure_start, err);
         write_text(err, display_failure_reason());
         std::fputs("\n", err);
     }
     if (screen)
         close_screen(screen);
-    // A chosen monitor that is not there is a mistake in the command line.
-    return loaded ? 0 : failed_on_unknown_name() ? 2 : failure_status;
+    return loaded ? 0 : mistyped ? 2 : failure_status;
 }

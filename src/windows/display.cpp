@@ -15,6 +15,7 @@
 #include "ramp_check.h"
 #include "shown_text.h"
 #include "text_append.h"
+#include "trimmed.h"
 
 struct Screen {
     HDC dc;
@@ -155,13 +156,18 @@ int for_each_display_name(Visit visit)
     return count;
 }
 
-// Whether `chosen` names the display: "\\.\DISPLAY2" or "DISPLAY2", in any
-// letter case.
-bool names_display(const char* chosen, const WCHAR* device)
+// Whether `typed` names the display: "\\.\DISPLAY2" or "DISPLAY2", in any
+// letter case, the spaces around it left out.
+bool names_display(const char* typed, const WCHAR* device)
 {
-    char name[40] = "";
+    char name[40] = "", chosen[40] = "";
     append_name(name, sizeof name, device, 32);
     const char* short_name = name[0] == '\\' && name[1] == '\\' && name[3] == '\\' ? name + 4 : name;
+    std::size_t length;
+    const char* start = trimmed(typed, length);
+    if (length == 0 || length >= sizeof chosen)
+        return false;
+    lstrcpynA(chosen, start, static_cast<int>(length) + 1);
     return same_ignoring_case(chosen, name) || same_ignoring_case(chosen, short_name);
 }
 

@@ -16,6 +16,13 @@ struct OutputNames {
     char text[64];
 };
 
+// An output as its information tells it, once names were asked: its name
+// (empty where it was not told) and whether a monitor is connected to it.
+struct OutputState {
+    char name[64];
+    bool connected;
+};
+
 struct Crtcs {
     int count = 0;
     bool several_screens = false;  // of more than one X screen
@@ -31,6 +38,7 @@ struct Crtcs {
     Owned<int> output_screens;  // the X screen number of each
     Owned<bool> first_of_screen;
     Owned<int> output_crtcs;  // the CRTC each output drives, as an index, or -1; once names were asked
+    Owned<OutputState> output_states;
 };
 
 // CRTC i as a person knows it: "DP-1 (CRTC 0x3f)", or "CRTC 0x45" when no

@@ -27,6 +27,7 @@
 #include "ramps.h"
 #include "randr.h"
 #include "shown_text.h"
+#include "trimmed.h"
 
 struct Screen {
     XDisplay display;
@@ -48,10 +49,13 @@ bool profiles_asked = false;
 ProfileAtoms profile_atoms;
 
 // Whether `chosen` is one of the outputs a CRTC drives ("DP-1", or one of
-// "HDMI-1+DP-2").
-bool drives_output(const char* names, const char* chosen)
+// "HDMI-1+DP-2"), the whole name, as typed but for the spaces around it.
+bool drives_output(const char* names, const char* typed)
 {
-    const std::size_t length = std::strlen(chosen);
+    std::size_t length;
+    const char* chosen = trimmed(typed, length);
+    if (length == 0)
+        return false;
     for (const char* at = names; *at;) {
         const char* end = std::strchr(at, '+');
         const std::size_t part = end ? static_cast<std::size_t>(end - at) : std::strlen(at);
@@ -71,9 +75,32 @@ bool is_chosen(const char* names)
     return false;
 }
 
+// The monitors there are, for a name that is none of them: "DP-1, HDMI-1",
+// each with its screen where there are several ("DUMMY0 on :0.1").
+void list_monitors(const Crtcs& crtcs, char* names, std::size_t room)
+{
+    names[0] = '\0';
+    for (int i = 0; i < crtcs.count; ++i) {
+        const char* name = crtcs.names.get()[i].text;
+        if (!*name)
+            continue;
+        char monitor[160];
+        if (crtcs.several_screens)
+            std::snprintf(monitor, sizeof monitor, "%s on %s.%d", name, shown_display(), crtcs.screens.get()[i]);
+        else
+            std::snprintf(monitor, sizeof monitor, "%s", name);
+        if (std::strlen(names) + std::strlen(monitor) + 3 >= room)
+            continue;
+        std::strcat(names, *names ? ", " : "");
+        std::strcat(names, monitor);
+    }
+}
+
 // Leaves only the chosen monitors' CRTCs with a ramp to load or read (the
-// others as if they had none); false, with the reason and the names there
-// are, when a chosen name drives no CRTC, or none has a ramp.
+// others as if they had none); false, with the reason, when a chosen name
+// drives no CRTC (an output there is that drives none is named as not
+// connected or off; another name gets the names there are), or none has a
+// ramp.
 bool keep_chosen(Crtcs& crtcs)
 {
     for (int c = 0; c < chosen_count; ++c) {
@@ -82,17 +109,18 @@ bool keep_chosen(Crtcs& crtcs)
             found = drives_output(crtcs.names.get()[i].text, chosen_names[c]);
         if (found)
             continue;
-        char shown[64], names[256] = "";
-        make_shown(chosen_names[c], std::strlen(chosen_names[c]), shown, sizeof shown);
-        for (int i = 0; i < crtcs.count; ++i) {
-            const char* name = crtcs.names.get()[i].text;
-            if (!*name || std::strlen(names) + std::strlen(name) + 3 >= sizeof names)
-                continue;
-            std::strcat(names, *names ? ", " : "");
-            std::strcat(names, name);
-        }
-        set_failure("no monitor is named \"%s\"; the monitors are: %s", shown, *names ? names : "none");
         unknown_name = true;
+        for (int i = 0; i < crtcs.output_count; ++i) {
+            const OutputState& output = crtcs.output_states.get()[i];
+            if (!drives_output(output.name, chosen_names[c]))
+                continue;
+            set_failure(output.connected ? "%s is off" : "%s is not connected", output.name);
+            return false;
+        }
+        char shown[64], names[512];
+        make_shown(chosen_names[c], std::strlen(chosen_names[c]), shown, sizeof shown);
+        list_monitors(crtcs, names, sizeof names);
+        set_failure("no monitor is named \"%s\"; the monitors are: %s", shown, *names ? names : "none");
         return false;
     }
     bool any_ramp = false;

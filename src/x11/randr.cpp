@@ -132,8 +132,10 @@ bool keep_lists(const XDisplay& display, const ResourceLists* lists, Crtcs& crtc
     crtcs.output_screens = allocate<int>(output_total);
     crtcs.first_of_screen = allocate<bool>(output_total);
     crtcs.output_crtcs = allocate<int>(output_total);
+    crtcs.output_states = allocate<OutputState>(output_total);
     if (!crtcs.ids || !crtcs.screens || !crtcs.sizes || !crtcs.names || !crtcs.outputs ||
-        !crtcs.output_times || !crtcs.output_screens || !crtcs.first_of_screen || !crtcs.output_crtcs) {
+        !crtcs.output_times || !crtcs.output_screens || !crtcs.first_of_screen || !crtcs.output_crtcs ||
+        !crtcs.output_states) {
         set_failure("out of memory");
         return false;
     }
@@ -147,6 +149,7 @@ bool keep_lists(const XDisplay& display, const ResourceLists* lists, Crtcs& crtc
         for (int k = 0; k < lists[i].output_count; ++k) {
             crtcs.first_of_screen.get()[crtcs.output_count] = k == 0;
             crtcs.output_crtcs.get()[crtcs.output_count] = -1;
+            crtcs.output_states.get()[crtcs.output_count] = {};
             crtcs.output_screens.get()[crtcs.output_count] = display.first_screen + i;
             crtcs.outputs.get()[crtcs.output_count] = lists[i].outputs[k];
             crtcs.output_times.get()[crtcs.output_count++] = lists[i].config_time;
@@ -215,6 +218,9 @@ bool take_output_info(xcb_connection_t* connection, Crtcs& crtcs, const unsigned
         std::size_t length;
         if (!info || !output_name(*info, name, length))
             continue;
+        OutputState& state = crtcs.output_states.get()[i];
+        make_shown(name, length, state.name, sizeof state.name);
+        state.connected = info->connection == XCB_RANDR_CONNECTION_CONNECTED;
         // Xwayland's outputs are named XWAYLAND0, XWAYLAND1, ...
         xwayland = xwayland || (length >= 8 && !std::memcmp(name, "XWAYLAND", 8));
         // An output drives a CRTC of its own screen.

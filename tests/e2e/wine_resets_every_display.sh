@@ -309,6 +309,7 @@ GAMMA_HOOK_NO_DISPLAYS=1 run_case '' 'screen;' '' 1 "$refused"
 # either form and any case; the screen's context is left alone.
 CHOSEN=$d2 CHOSEN_AS="$d2" run_case "$d1 $d2" '' '' 0 ''
 CHOSEN=$d2 CHOSEN_AS=display2 run_case "$d1 $d2" '' '' 0 ''
+CHOSEN=$d2 CHOSEN_AS="DISPLAY2 " run_case "$d1 $d2" '' '' 0 ''
 CHOSEN=$d2 CHOSEN_AS=DISPLAY2 run_case "$d1 $d2" "$d2;" '' 1 "$d2: $refused"
 GAMMA_HOOK_REFUSE='' run_captured wine "$exe"
 : > "$log"
@@ -318,7 +319,7 @@ tr -d '\r' < "$OUT" | grep -qxE "${display//[12]/1}: 256 entries, exact identity
 : > "$log"
 GAMMA_HOOK_REFUSE='' run_captured wine "$launch" "$hooks" "$exe" --monitor DISPLAY9
 expect_status 2
-expect_error_line "gamma-reset: could not set the gamma ramp: no display is named \"DISPLAY9\"; the displays are: $d1, $d2"
+expect_error_line "gamma-reset: no display is named \"DISPLAY9\"; the displays are: $d1, $d2"
 ! hooked_calls | grep -q '^SetDeviceGammaRamp' || fail "an unknown display's name set a ramp"
 echo "ok: --monitor on Windows"
 echo "PASS: every attached display got the identity through its own context"

@@ -3,7 +3,9 @@
 # chosen monitors' CRTCs and leaves the others, the CRTCs that drive
 # nothing included, as they were; a check reads only them; a name that is
 # no monitor's is refused with status 2, naming those there are, and
-# touches nothing.
+# touches nothing: the three lines of a reset, then the refusal; an output
+# that is there but drives no CRTC is named as not connected or off; a
+# name is matched whole, without the spaces around it.
 # Usage: x11_monitor.sh GAMMA_RESET CRTC_GAMMA
 . "$(dirname "$0")/lib.sh"
 reset=$1 probe=$2
@@ -43,17 +45,22 @@ echo "ok: two chosen monitors"
 "$probe" skew
 "$probe" dump > "$WORK/before"
 for command in "" --check; do
-    # shellcheck disable=SC2086
-    run_captured "$reset" $command --monitor HDMI-9
-    expect_status 2
-    if [ -z "$command" ]; then
-        expect_stdout "$PROGRESS"
-        expect_error_line 'gamma-reset: could not set the gamma ramp: no monitor is named "HDMI-9"; the monitors are: DUMMY0, DUMMY1'
-    else
-        expect_stdout ''
-        expect_error_line 'gamma-reset: could not read the gamma ramps: no monitor is named "HDMI-9"; the monitors are: DUMMY0, DUMMY1'
-    fi
+    while IFS='|' read -r name reason; do
+        # shellcheck disable=SC2086
+        run_captured "$reset" $command --monitor "$name"
+        expect_status 2
+        if [ -z "$command" ]; then expect_stdout "$PROGRESS"; else expect_stdout ''; fi
+        expect_error_line "gamma-reset: $reason"
+    done <<CASES
+HDMI-9|no monitor is named "HDMI-9"; the monitors are: DUMMY0, DUMMY1
+DUMMY|no monitor is named "DUMMY"; the monitors are: DUMMY0, DUMMY1
+DUMMY5|DUMMY5 is not connected
+CASES
 done
+# A name pasted with a space after it is the name.
+run_captured "$reset" --check --monitor "DUMMY1 "
+expect_status 1
+grep -qxE "DUMMY1 $crtc: 256 entries, not the identity.*" "$OUT" || { cat "$OUT" >&2; fail "DUMMY1 with a space"; }
 "$probe" dump > "$WORK/after"
 cmp -s "$WORK/before" "$WORK/after" || fail "an unknown name touched a ramp"
 run_captured "$reset" --monitor

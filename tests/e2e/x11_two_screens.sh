@@ -51,6 +51,10 @@ expect_status 0
 run_captured "$reset" --check --monitor DUMMY0
 expect_status 0
 [ "$(grep -c 'exact identity$' "$OUT")" -eq 2 ] || { cat "$OUT" >&2; fail "DUMMY0 of both screens"; }
+# A name that is none lists the monitors by their screens.
+run_captured "$reset" --monitor HDMI-9
+expect_status 2
+expect_error_line "gamma-reset: no monitor is named \"HDMI-9\"; the monitors are: DUMMY0 on $display.0, DUMMY0 on $display.1"
 echo "ok: --monitor DUMMY0 on both screens"
 kill "${SERVER_PIDS[-1]}" && wait "${SERVER_PIDS[-1]}" || true
 
