@@ -148,7 +148,7 @@ bool find_crtcs(const XDisplay& display, Crtcs& crtcs, ReadRamps* ramps, Profile
         return false;
     if (profiles)
         receive_profiles(connection, display, crtcs, *profiles);
-    return chosen_count > 0 ? keep_chosen(crtcs) : every_screen_has_a_ramp(display, crtcs);
+    return chosen_count > 0 ? keep_chosen(crtcs) : any_screen_has_a_ramp(display, crtcs);
 }
 
 // The failure line's reason for a CRTC that did not take its ramp, named
@@ -321,6 +321,15 @@ bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* cont
                 crtcs.screens.get()[i], crtcs.ids.get()[i], error[0] ? error : nullptr, ColourMode::unknown,
                 profiles_asked ? profiles.of_crtcs.get()[i] : MonitorProfile{}},
                context);
+    }
+    // A screen without a ramp is said as a monitor without one is.
+    for (int number = display.first_screen; chosen_count == 0 && number < display.first_screen + display.screen_count;
+         ++number) {
+        if (screen_has_a_ramp(crtcs, number))
+            continue;
+        char name[160];
+        std::snprintf(name, sizeof name, "screen %d of the X display \"%s\"", number, shown_display());
+        report({name, 0, nullptr, false, name, number, 0, nullptr, ColourMode::unknown, {}}, context);
     }
     return true;
 }

@@ -326,20 +326,22 @@ void name_crtcs(xcb_connection_t* connection, Crtcs& crtcs)
     take_output_info(connection, crtcs, outputs.get());
 }
 
-bool every_screen_has_a_ramp(const XDisplay& display, const Crtcs& crtcs)
+bool screen_has_a_ramp(const Crtcs& crtcs, int number)
 {
-    for (int number = display.first_screen; number < display.first_screen + display.screen_count; ++number) {
-        bool found = false;
-        for (int i = 0; i < crtcs.count && !found; ++i)
-            found = crtcs.screens.get()[i] == number && crtcs.sizes.get()[i] > 0;
-        if (!found) {
-            if (display.screen_count == 1)
-                set_failure("the X display \"%s\" has no CRTC with a gamma ramp", shown_display());
-            else
-                set_failure("screen %d of the X display \"%s\" has no CRTC with a gamma ramp",
-                            number, shown_display());
-            return false;
-        }
-    }
-    return true;
+    for (int i = 0; i < crtcs.count; ++i)
+        if (crtcs.screens.get()[i] == number && crtcs.sizes.get()[i] > 0)
+            return true;
+    return false;
+}
+
+bool any_screen_has_a_ramp(const XDisplay& display, const Crtcs& crtcs)
+{
+    for (int number = display.first_screen; number < display.first_screen + display.screen_count; ++number)
+        if (screen_has_a_ramp(crtcs, number))
+            return true;
+    if (display.screen_count == 1)
+        set_failure("the X display \"%s\" has no CRTC with a gamma ramp", shown_display());
+    else
+        set_failure("no screen of the X display \"%s\" has a CRTC with a gamma ramp", shown_display());
+    return false;
 }

@@ -27,5 +27,11 @@ bool read_gamma_sizes_and_names(xcb_connection_t* connection, Crtcs& crtcs, bool
 // failure line, once something failed. Names that cannot be had stay out.
 void name_crtcs(xcb_connection_t* connection, Crtcs& crtcs);
 
-// Every screen needs a CRTC with a ramp, or it cannot be reset.
-bool every_screen_has_a_ramp(const XDisplay& display, const Crtcs& crtcs);
+// Whether X screen `number` has a CRTC with a ramp. A screen without one
+// is left out, as a display without a ramp is: nothing on it can be
+// tinted through RandR.
+bool screen_has_a_ramp(const Crtcs& crtcs, int number);
+
+// Some screen needs a CRTC with a ramp, or nothing can be reset; false,
+// with the reason, when none has.
+bool any_screen_has_a_ramp(const XDisplay& display, const Crtcs& crtcs);

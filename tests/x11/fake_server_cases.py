@@ -8,7 +8,9 @@ exactly, never set one, and end lies in one line and status 2.
     fake_server_cases.py GAMMA_RESET
 """
 
+import errno
 import os
+import random
 import struct
 import subprocess
 import sys
@@ -23,6 +25,8 @@ import icc_profiles  # noqa: E402
 
 PROGRESS = b"Attempting to reset gamma ramp\nCalculating...\nSetting...\n"
 DEADLINE = 5
+# The display numbers the fake servers may take.
+FIRST_DISPLAY, LAST_DISPLAY = 4200, 60000
 LOST = 'the connection to the X display "{display}" was lost'
 SILENT = 'the X display "{display}" did not answer within 5 seconds'
 MALFORMED = 'the X server of "{display}" sent a malformed reply'
@@ -41,6 +45,10 @@ CASES = [
     ("65535 entries, through BIG-REQUESTS", Scenario(gamma_sizes=[65535, 256]), 0, None),
     ("RandR 1.2 only", Scenario(randr=(1, 2), gamma_sizes=[256, 1024]), 0, None),
     ("two screens", Scenario(screens=2), 0, None),
+    # A screen without a ramp is left out; the other is reset.
+    ("a screen without a ramp beside one with", Scenario(screens=2, bare_screen=1), 0, None),
+    ("no screen with a ramp", Scenario(screens=2, gamma_sizes=[0]), 1,
+     'no screen of the X display "{display}" has a CRTC with a gamma ramp'),
     ("output name longer than its reply", Scenario(output_name_lie=200), 0, None),
     ("output reply shorter than its fields", Scenario(short_output_info=True), 0, None),
     ("no RandR", Scenario(randr=None), 1, NO_RANDR),
@@ -159,6 +167,9 @@ CHECK_CASES = [
     ("check: two screens", Scenario(screens=2), 0,
      ["DUMMY0 on {display}.0 (CRTC 0x40): 256 entries, exact identity",
       "DUMMY0 on {display}.1 (CRTC 0x40): 256 entries, exact identity"]),
+    ("check: a screen without a ramp", Scenario(screens=2, bare_screen=1), 0,
+     ["DUMMY0 on {display}.0 (CRTC 0x40): 256 entries, exact identity",
+      'screen 1 of the X display "{display}": no gamma ramp']),
     ("check: a calibration not loaded", Scenario(output_profiles={0x60: WARM}), 0,
      ["DUMMY0 (CRTC 0x40): 256 entries, exact identity; the calibration of its profile \"Warm desk\" is not "
       "loaded (gamma-reset --calibration loads it)"]),
@@ -223,12 +234,12 @@ CALIBRATION_CASES = [
 ]
 
 
-def run_calibration_case(number, case):
+def run_calibration_case(case):
     name, scenario, status, wanted, reason, check_lines = case
-    server, exit_code, out, lines, problems = run_program(number, scenario, ["--calibration"],
-                                                          keep_server(number, scenario))
+    server, number = open_server(scenario)
     if server is None:
-        return name, problems
+        return name, [number]
+    exit_code, out, lines, problems = run_program(server, number, ["--calibration"])
     if exit_code != status:
         problems.append(f"status {exit_code}, expected {status}")
     if out != PROGRESS:
@@ -248,7 +259,7 @@ def run_calibration_case(number, case):
         if crtc not in got or len(got[crtc]) != len(ramp) or max(abs(a - b) for a, b in zip(got[crtc], ramp)) > 1:
             problems.append(f"CRTC {crtc:#x} did not get its calibration")
     if check_lines is not None:
-        _, _, check_out, _, check_problems = run_program(number, scenario, ["--check"], server)
+        _, check_out, _, check_problems = run_program(server, number, ["--check"])
         problems += check_problems
         shown = check_out.decode(errors="replace").splitlines()
         if shown != check_lines:
@@ -257,16 +268,27 @@ def run_calibration_case(number, case):
     return name, finish(problems, server)
 
 
-def run_program(number, scenario, arguments, server=None):
-    """Runs the program against a fake server of its own, or against
-    `server`, which is then left running; gives the server, the exit code,
-    both outputs and the problems with how it ran."""
+def open_server(scenario):
+    """A fake server on a display number of its own: the first free one
+    from a random start, claimed by binding its socket, so that runs beside
+    each other (two ctest runs, two checkouts) never share one. Gives the
+    server and its number, or None and the reason."""
+    start = random.randrange(FIRST_DISPLAY, LAST_DISPLAY)
+    for offset in range(LAST_DISPLAY - FIRST_DISPLAY):
+        number = FIRST_DISPLAY + (start - FIRST_DISPLAY + offset) % (LAST_DISPLAY - FIRST_DISPLAY)
+        try:
+            return FakeXServer(f"\0/tmp/.X11-unix/X{number}", scenario), number
+        except OSError as failure:
+            if failure.errno != errno.EADDRINUSE:
+                return None, f"cannot listen: {failure}"
+    return None, "no display number is free"
+
+
+def run_program(server, number, arguments):
+    """Runs the program against `server`, which is left running; gives the
+    exit code, both outputs and the problems with how it ran."""
     display = f":{number}"
-    keep = server is not None
-    try:
-        server = server or FakeXServer(f"\0/tmp/.X11-unix/X{number}", scenario)
-    except OSError as failure:
-        return None, -1, b"", [], [f"cannot listen as {display}: {failure}"]
+    scenario = server.scenario
     environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "XAUTHORITY")}
     # The sanitizers' own exit codes tell their reports from a status of 1;
     # AddressSanitizer's quarantine of freed memory is kept small, so that
@@ -286,8 +308,6 @@ def run_program(number, scenario, arguments, server=None):
     _, wait_status, usage = os.wait4(child.pid, 0)
     killer.cancel()
     took = time.monotonic() - started
-    if not keep:
-        server.close()
     exit_code = os.waitstatus_to_exitcode(wait_status)
 
     problems = []
@@ -299,7 +319,7 @@ def run_program(number, scenario, arguments, server=None):
         problems.append(f"grew to {usage.ru_maxrss // 1024} MiB")
     if any(request.startswith("unknown") for request in server.requests):
         problems.append("the server was sent what is no request of the program's")
-    return server, exit_code, out, err.decode(errors="replace").splitlines(), problems
+    return exit_code, out, err.decode(errors="replace").splitlines(), problems
 
 
 def finish(problems, server):
@@ -308,12 +328,13 @@ def finish(problems, server):
     return problems
 
 
-def run_case(number, case):
+def run_case(case):
     name, scenario, status, text = case
-    display = f":{number}"
-    server, exit_code, out, lines, problems = run_program(number, scenario, [], keep_server(number, scenario))
+    server, number = open_server(scenario)
     if server is None:
-        return name, problems
+        return name, [number]
+    display = f":{number}"
+    exit_code, out, lines, problems = run_program(server, number, [])
     # A plain reset reads no profile.
     if any(request.startswith(("InternAtom", "GetProperty", "GetOutputProperty")) for request in server.requests):
         problems.append("a plain reset asked for profiles")
@@ -343,10 +364,11 @@ def run_case(number, case):
                 problems.append(f"CRTC {crtc:#x} was set {sets} times, expected {expected}")
         # What the reset left is what a check then sees.
         if scenario.stop_at is None:
-            _, check_status, check_out, _, check_problems = run_program(number, scenario, ["--check"], server)
+            check_status, check_out, _, check_problems = run_program(server, number, ["--check"])
             problems += check_problems
             shown = check_out.decode().splitlines()
-            if check_status != 0 or not all(line.endswith(("exact identity", " neutral")) for line in shown):
+            if check_status != 0 or not all(line.endswith(("exact identity", " neutral", ": no gamma ramp"))
+                                            for line in shown):
                 problems.append(f"a check after it: status {check_status}, {check_out!r}")
     elif exit_code == 1 and not scenario.stderr_closed:
         prefix = "gamma-reset: could not set the gamma ramp: "
@@ -362,17 +384,14 @@ def run_case(number, case):
     return name, finish(problems, server)
 
 
-def keep_server(number, scenario):
-    try:
-        return FakeXServer(f"\0/tmp/.X11-unix/X{number}", scenario)
-    except OSError:
-        return None
-
-
-def run_check_case(number, case):
+def run_check_case(case):
     name, scenario, status, expected = case
+    server, number = open_server(scenario)
+    if server is None:
+        return name, [number]
     display = f":{number}"
-    server, exit_code, out, lines, problems = run_program(number, scenario, ["--check"])
+    exit_code, out, lines, problems = run_program(server, number, ["--check"])
+    server.close()
     if exit_code != status:
         problems.append(f"status {exit_code}, expected {status}")
     if any(request.startswith("SetCrtcGamma") for request in server.requests):
@@ -404,11 +423,10 @@ def run_check_case(number, case):
 def main():
     global GAMMA_RESET
     GAMMA_RESET = sys.argv[1]
-    first = 4200 + (os.getpid() % 200) * 100
     runs = ([(run_case, case) for case in CASES] + [(run_check_case, case) for case in CHECK_CASES] +
             [(run_calibration_case, case) for case in CALIBRATION_CASES])
     with ThreadPoolExecutor(max_workers=len(runs)) as pool:
-        results = list(pool.map(lambda item: item[1][0](first + item[0], item[1][1]), enumerate(runs)))
+        results = list(pool.map(lambda run: run[0](run[1]), runs))
     failed = 0
     for name, problems in results:
         print(("FAIL: " if problems else "ok: ") + name + ("" if not problems else ": " + "; ".join(problems)))

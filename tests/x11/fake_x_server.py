@@ -46,6 +46,7 @@ class Scenario:
     output_name: bytes = b"DUMMY0"
     second_output: bool = False     # DUMMY1, on the second CRTC
     screens: int = 1                # real screens in the set-up
+    bare_screen: int = None         # a screen whose resources list no CRTC and no output
     refuse_setup: bytes = None      # the reason of a refused set-up
     setup_lie: str = None           # "screens", "vendor", "visuals"
     max_request_words: int = 65535
@@ -351,6 +352,9 @@ class FakeXServer:
                 return
             crtcs = self._crtc_ids()
             outputs = [0x60, 0x61] if s.second_output else [0x60]
+            (window,) = struct.unpack("<I", body[:4])
+            if s.bare_screen is not None and window == 0x100 + s.bare_screen:
+                crtcs, outputs = [], []
             body = struct.pack("<IIHHHH8x", 1, 1, len(crtcs) + s.crtc_count_lie,
                                len(outputs) + s.output_count_lie, 0, 0)
             body += b"".join(struct.pack("<I", c) for c in crtcs)
