@@ -1,5 +1,7 @@
 #include "colour_mode.h"
 
+#include <cstdlib>
+
 namespace {
 
 // Windows 11 24H2's query, which tells HDR from wide colour on an SDR
@@ -19,9 +21,35 @@ constexpr UINT32 wcg_mode = 1, hdr_mode = 2;
 // which is automatic colour management on an SDR screen.
 constexpr UINT32 advanced_color_enabled = 1u << 1, wide_color_enforced = 1u << 2;
 
-constexpr UINT32 max_paths = 32, max_modes = 64;
-DISPLAYCONFIG_PATH_INFO paths[max_paths];
-DISPLAYCONFIG_MODE_INFO modes[max_modes];
+// The active paths, asked once a run at the sizes the system gives; null
+// where they could not be had.
+DISPLAYCONFIG_PATH_INFO* paths;
+UINT32 path_count;
+bool queried;
+
+// A display added between the two calls makes the second find too little
+// room: then both are asked again, a few times.
+void query_paths()
+{
+    queried = true;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        UINT32 mode_count = 0;
+        if (GetDisplayConfigBufferSizes(QDC_ONLY_ACTIVE_PATHS, &path_count, &mode_count) != ERROR_SUCCESS)
+            return;
+        paths = static_cast<DISPLAYCONFIG_PATH_INFO*>(std::malloc((path_count + 1) * sizeof *paths));
+        auto* modes = static_cast<DISPLAYCONFIG_MODE_INFO*>(std::malloc((mode_count + 1) * sizeof(DISPLAYCONFIG_MODE_INFO)));
+        const LONG result = paths && modes ? QueryDisplayConfig(QDC_ONLY_ACTIVE_PATHS, &path_count, paths,
+                                                                &mode_count, modes, nullptr)
+                                           : ERROR_OUTOFMEMORY;
+        std::free(modes);
+        if (result == ERROR_SUCCESS)
+            return;
+        std::free(paths);
+        paths = nullptr;
+        if (result != ERROR_INSUFFICIENT_BUFFER)
+            return;
+    }
+}
 
 template <typename Packet>
 bool ask(Packet& packet, DISPLAYCONFIG_DEVICE_INFO_TYPE type, const LUID& adapter, UINT32 id)
@@ -49,12 +77,12 @@ ColourMode colour_mode_of_target(const DISPLAYCONFIG_PATH_TARGET_INFO& target)
 
 ColourMode colour_mode_of(const WCHAR* device)
 {
-    UINT32 path_count = max_paths, mode_count = max_modes;
-    if (QueryDisplayConfig(QDC_ONLY_ACTIVE_PATHS, &path_count, paths, &mode_count, modes, nullptr) !=
-        ERROR_SUCCESS)
+    if (!queried)
+        query_paths();
+    if (!paths)
         return ColourMode::unknown;
     // A display's paths are found by their source's name.
-    for (UINT32 i = 0; i < path_count && i < max_paths; ++i) {
+    for (UINT32 i = 0; i < path_count; ++i) {
         DISPLAYCONFIG_SOURCE_DEVICE_NAME source{};
         if (ask(source, DISPLAYCONFIG_DEVICE_INFO_GET_SOURCE_NAME, paths[i].sourceInfo.adapterId,
                 paths[i].sourceInfo.id) &&

@@ -91,9 +91,12 @@ calls_for() {  # the calls a reset makes when the displays named are attached
     echo "ReleaseDC screen"
 }
 
-hooked_calls() {  # the calls the last run made, without the hooking lines
+hooked_calls() {  # the calls the last run made, without the hooking lines and the configuration's
     [ "$(grep -c '^hooked ' "$log")" -ge 7 ] || fail "the exe's imports were not hooked"
-    grep -v '^hooked ' "$log" | tr -d '\r'
+    grep -vE '^(hooked |GetDisplayConfigBufferSizes|QueryDisplayConfig)' "$log" | tr -d '\r'
+}
+configuration_queries() {  # how often the last run asked the display configuration, and its sizes
+    echo "$(grep -c '^GetDisplayConfigBufferSizes' "$log") $(grep -c '^QueryDisplayConfig' "$log")"
 }
 
 # run_case DISPLAYS REFUSE NO_RAMP STATUS ERROR: one hooked reset.
@@ -251,10 +254,13 @@ for query in 9 15; do
     GAMMA_HOOK_REFUSE='' GAMMA_HOOK_NO_RAMP='' check_case 0 \
         "${display//[12]/1}: 256 entries, exact identity; HDR on$maps" \
         "${display//[12]/2}: 256 entries, exact identity; automatic colour management on$maps"
+    : > "$log"
     run_captured wine "$launch" "$hooks" "$exe" --check --json
     expect_status 0
     tr -d '\r' < "$OUT" > "$WORK/json" && mv "$WORK/json" "$OUT"
     expect_json '[m["hdr"] for m in d["monitors"]] == ["on", "auto colour"]'
+    # The configuration is asked once a run, at the sizes the system gives.
+    [ "$(configuration_queries)" = "1 1" ] || { cat "$log" >&2; fail "the display configuration was not asked once"; }
     GAMMA_HOOK_COLOUR="$d1=off;" run_captured wine "$launch" "$hooks" "$exe" --check --json
     tr -d '\r' < "$OUT" > "$WORK/json" && mv "$WORK/json" "$OUT"
     expect_json '[m["hdr"] for m in d["monitors"]] == ["off", "off"]'

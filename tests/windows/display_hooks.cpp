@@ -326,6 +326,21 @@ LONG WINAPI hooked_DisplayConfigGetDeviceInfo(DISPLAYCONFIG_DEVICE_INFO_HEADER* 
     return ERROR_SUCCESS;
 }
 
+// The display configuration's sizes and paths, logged.
+LONG WINAPI hooked_GetDisplayConfigBufferSizes(UINT32 flags, UINT32* paths, UINT32* modes)
+{
+    log_line("GetDisplayConfigBufferSizes");
+    return GetDisplayConfigBufferSizes(flags, paths, modes);
+}
+
+LONG WINAPI hooked_QueryDisplayConfig(UINT32 flags, UINT32* path_count, DISPLAYCONFIG_PATH_INFO* paths,
+                                      UINT32* mode_count, DISPLAYCONFIG_MODE_INFO* modes,
+                                      DISPLAYCONFIG_TOPOLOGY_ID* topology)
+{
+    log_line("QueryDisplayConfig");
+    return QueryDisplayConfig(flags, path_count, paths, mode_count, modes, topology);
+}
+
 struct Hook {
     const char* name;
     void* function;
@@ -342,6 +357,8 @@ const Hook hooks[] = {
     {"EnumDisplayDevicesW", reinterpret_cast<void*>(hooked_EnumDisplayDevicesW)},
     {"DisplayConfigGetDeviceInfo", reinterpret_cast<void*>(hooked_DisplayConfigGetDeviceInfo)},
     {"GetICMProfileW", reinterpret_cast<void*>(hooked_GetICMProfileW)},
+    {"GetDisplayConfigBufferSizes", reinterpret_cast<void*>(hooked_GetDisplayConfigBufferSizes)},
+    {"QueryDisplayConfig", reinterpret_cast<void*>(hooked_QueryDisplayConfig)},
 };
 
 // Rewrites the main exe's import address table entries, found by name.
