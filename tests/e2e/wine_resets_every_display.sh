@@ -46,7 +46,7 @@ sets_for() {
     refused=$(listed_sets "$1" "${GAMMA_HOOK_REFUSE:-}")
     unkept=$(listed_sets "$1" "${GAMMA_HOOK_UNKEPT:-}")
     if [ "${HELD:-0}" = 1 ] && [ "$refused" -lt "$attempts" ]; then
-        echo "SetDeviceGammaRamp $1 other"
+        echo "SetDeviceGammaRamp $1 step-off"
         done=1
         loaded=0
     fi
@@ -223,7 +223,16 @@ GAMMA_HOOK_UNKEPT="$d2;" run_case "$d1 $d2" '' '' 0 ''
 GAMMA_HOOK_COLOUR="$d1=hdr;$d2=auto;" GAMMA_HOOK_UNKEPT="screen;$d1;$d2;" run_case "$d1 $d2" '' '' 0 ''
 # Contexts that already hold the identity get a ramp a step off first.
 HELD=1 run_case "$d1 $d2" '' '' 0 ''
-grep -qxF "SetDeviceGammaRamp $d2 other" "$WORK/calls" || fail "no ramp a step off before the identity"
+grep -qxF "SetDeviceGammaRamp $d2 step-off" "$WORK/calls" || fail "no ramp a step off before the identity"
+# A set whose read-back differs in blue alone is not held either.
+GAMMA_HOOK_UNKEPT_BLUE=1 GAMMA_HOOK_UNKEPT="screen;$d1;$d2;" run_case "$d1 $d2" '' '' 1 \
+    "$d1 took the gamma ramp but holds another one, after 10 tries (and 1 more display)"
+# A ramp that cannot be read back is taken on the system's word.
+wine "$probe" skew
+GAMMA_HOOK_REFUSE='' GAMMA_HOOK_UNREADABLE="screen;$d1;$d2;" run_captured wine "$launch" "$hooks" "$exe"
+expect_status 0
+wine "$probe" check || fail "a set that could not be read back did not load the identity"
+echo "ok: read-backs of blue alone, and none at all"
 
 # A check names both displays; under Wine they share one ramp.
 display='\\\\\.\\DISPLAY[12]( \(.*\))?'

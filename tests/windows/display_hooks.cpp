@@ -1,8 +1,10 @@
 // Test DLL, loaded into gamma-reset.exe by launch-hooked before it runs:
 // it points the exe's imports of the display calls at hooks that log each
 // call, with the context's device name and whether the ramp handed over is
-// exactly j * 257, to the file named by GAMMA_HOOK_LOG (one call a line),
-// and make chosen contexts refuse the ramp.
+// exactly j * 257 ("identity"), that with entry 0 of each channel one
+// higher ("step-off") or another ("other"), to the file named by
+// GAMMA_HOOK_LOG (one call a line), and make chosen contexts refuse the
+// ramp.
 //
 //   GAMMA_HOOK_LOG     the log file (a Windows path)
 //   GAMMA_HOOK_REFUSE  contexts that refuse, each followed by ';': "screen"
@@ -13,6 +15,10 @@
 //   GAMMA_HOOK_UNKEPT  contexts whose sets say TRUE and load nothing, in the
 //                      same form: "NAME;" every set, "NAME:K;" while it has
 //                      had fewer than K (counted with the refused ones)
+//   GAMMA_HOOK_UNKEPT_BLUE  when set, an unkept set loads the ramp with its
+//                      blue channel halved instead of nothing
+//   GAMMA_HOOK_UNREADABLE  contexts whose reads are refused ("NAME;") and
+//                      whose sets go through
 //   GAMMA_HOOK_COLOUR  how Windows maps each display's colours, as the
 //                      advanced-colour queries of DisplayConfigGetDeviceInfo
 //                      answer: "\\.\DISPLAY1=hdr;\\.\DISPLAY2=auto;" ("hdr",
@@ -48,6 +54,8 @@ struct Named {
 Named created[16];
 char refuse[256];
 char unkept[256];
+bool unkept_blue;
+char unreadable[256];
 char colour[256];
 int colour_query;
 char no_ramp[256];
@@ -131,13 +139,20 @@ bool listed_for_set(const char* list, const char* name, int done)
     return at && done < std::atoi(at + lstrlenA(prefix));
 }
 
-bool is_identity(const void* ramp)
+// Whether the ramp is the identity, with entry 0 of each channel raised by
+// `step`.
+bool is_identity(const void* ramp, int step = 0)
 {
     const auto* entries = static_cast<const WORD*>(ramp);
     for (int i = 0; i < 768; ++i)
-        if (entries[i] != (i % 256) * 257)
+        if (entries[i] != (i % 256) * 257 + (i % 256 == 0 ? step : 0))
             return false;
     return true;
+}
+
+const char* kind_of(const void* ramp)
+{
+    return is_identity(ramp) ? "identity" : is_identity(ramp, 1) ? "step-off" : "other";
 }
 
 HDC WINAPI hooked_GetDC(HWND window)
@@ -208,20 +223,27 @@ BOOL WINAPI hooked_SetDeviceGammaRamp(HDC dc, LPVOID ramp)
     const char* name = name_of(dc);
     const int done = sets_of(name)++;
     const bool refused = listed_for_set(refuse, name, done);
-    log_line("SetDeviceGammaRamp", name, refused ? "refused" : is_identity(ramp) ? "identity" : "other");
+    log_line("SetDeviceGammaRamp", name, refused ? "refused" : kind_of(ramp));
     if (refused) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return FALSE;
     }
-    if (listed_for_set(unkept, name, done))
-        return TRUE;
+    if (listed_for_set(unkept, name, done)) {
+        if (!unkept_blue)
+            return TRUE;
+        static WORD blue_halved[768];
+        std::memcpy(blue_halved, ramp, sizeof blue_halved);
+        for (int i = 512; i < 768; ++i)
+            blue_halved[i] = static_cast<WORD>(blue_halved[i] / 2);
+        return SetDeviceGammaRamp(dc, blue_halved);
+    }
     return SetDeviceGammaRamp(dc, ramp);
 }
 
 BOOL WINAPI hooked_GetDeviceGammaRamp(HDC dc, LPVOID ramp)
 {
     const char* name = name_of(dc);
-    const bool refused = listed(refuse, name);
+    const bool refused = listed(refuse, name) || listed(unreadable, name);
     log_line("GetDeviceGammaRamp", name, refused ? "refused" : "read");
     if (refused) {
         SetLastError(ERROR_NOT_SUPPORTED);
@@ -396,6 +418,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
     if (reason == DLL_PROCESS_ATTACH) {
         GetEnvironmentVariableA("GAMMA_HOOK_REFUSE", refuse, sizeof refuse);
         GetEnvironmentVariableA("GAMMA_HOOK_UNKEPT", unkept, sizeof unkept);
+        unkept_blue = GetEnvironmentVariableA("GAMMA_HOOK_UNKEPT_BLUE", nullptr, 0) > 0;
+        GetEnvironmentVariableA("GAMMA_HOOK_UNREADABLE", unreadable, sizeof unreadable);
         GetEnvironmentVariableA("GAMMA_HOOK_COLOUR", colour, sizeof colour);
         char query[8] = "9";
         GetEnvironmentVariableA("GAMMA_HOOK_COLOUR_QUERY", query, sizeof query);
