@@ -147,8 +147,28 @@ expect_status 0
 run_captured wine "$launch" "$hooks" "$exe" --check
 [ "$(grep '^GetICMProfileW' "$log" | tr -d '\r' | paste -sd,)" = 'GetICMProfileW \\.\DISPLAY1,GetICMProfileW \\.\DISPLAY2' ] ||
     { cat "$log" >&2; fail "the check's profiles"; }
-unset GAMMA_HOOK_LOG
 echo "ok: profiles read only when asked for"
+
+# Windows' colour management, stood in for by the hooks (Wine's ends the
+# process): each monitor's default profile is asked by its DeviceID, then
+# its DeviceKey, and GetICMProfileW only where neither names one.
+$profiles formula "Desk" 1.0 0.8 > "$WINEPREFIX/drive_c/windows/system32/spool/drivers/color/desk.icm"
+asked_by() {  # the names colour management was asked by for each display, then GetICMProfileW's
+    grep -E '^(Wcs|GetICMProfileW)' "$log" | tr -d '\r' | sed 's/^WcsGetUsePerUserProfiles /users:/; s/^WcsGetDefaultColorProfile /default:/; s/^GetICMProfileW .*/icm/' | paste -sd,
+}
+while IFS='|' read -r answers asked name; do
+    : > "$log"
+    GAMMA_HOOK_WCS=$answers run_captured wine "$launch" "$hooks" "$exe" --check --json
+    expect_status 0
+    [ "$(asked_by)" = "$asked,$asked" ] || { cat "$log" >&2; fail "asked by $answers: $(asked_by)"; }
+    expect_json "[m['profile']['name'] == 'desk.icm' for m in d['monitors']] == [$name, $name]"
+done <<CASES
+id|users:id,default:id|True
+key|users:id,default:id,users:key,default:key|True
+none|users:id,default:id,users:key,default:key,icm|False
+CASES
+unset GAMMA_HOOK_LOG
+echo "ok: the default profile by DeviceID, then DeviceKey, then GetICMProfileW"
 
 # Without the root window's profile Wine gives its own sRGB profile, which
 # has no calibration: --calibration loads the identity.

@@ -38,8 +38,18 @@
 //   GAMMA_HOOK_PROFILE the profile GetICMProfileW names for chosen contexts,
 //                      in place of the system's: "NAME=PATH;" (a Windows
 //                      path, any characters); every call is logged
+//   GAMMA_HOOK_WCS     stands in for Windows' colour management, which Wine
+//                      lacks (its WcsGetDefaultColorProfile ends the
+//                      process): the exe is not told it runs under Wine,
+//                      and the monitor's default profile is "desk.icm" when
+//                      asked by its DeviceID ("id") or by its DeviceKey
+//                      ("key"), or by neither ("none"); every ask is logged
+//                      with the kind of name it was given
 
 #include <windows.h>
+
+#include <icm.h>
+#include <cwchar>
 
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +74,7 @@ char mirror[256];
 bool no_displays;
 WCHAR monitor_name[128];
 char profile[4096];  // as UTF-8
+char wcs[8];
 
 // How many sets each context was handed, by name.
 struct Count {
@@ -348,6 +359,46 @@ LONG WINAPI hooked_DisplayConfigGetDeviceInfo(DISPLAYCONFIG_DEVICE_INFO_HEADER* 
     return ERROR_SUCCESS;
 }
 
+// A monitor's name as colour management is given it: its DeviceKey is a
+// registry path, anything else is taken for its DeviceID.
+const char* name_kind(LPCWSTR monitor)
+{
+    return monitor && !std::wcsncmp(monitor, L"\\Registry\\", 10) ? "key" : "id";
+}
+
+BOOL WINAPI fake_WcsGetUsePerUserProfiles(LPCWSTR monitor, DWORD, BOOL* per_user)
+{
+    log_line("WcsGetUsePerUserProfiles", name_kind(monitor));
+    *per_user = FALSE;
+    return TRUE;
+}
+
+BOOL WINAPI fake_WcsGetDefaultColorProfile(WCS_PROFILE_MANAGEMENT_SCOPE, PCWSTR monitor, COLORPROFILETYPE,
+                                           COLORPROFILESUBTYPE, DWORD, DWORD size, LPWSTR name)
+{
+    const char* kind = name_kind(monitor);
+    log_line("WcsGetDefaultColorProfile", kind);
+    if (std::strcmp(wcs, kind)) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    lstrcpynW(name, L"desk.icm", static_cast<int>(size / sizeof(WCHAR)));
+    return TRUE;
+}
+
+FARPROC WINAPI hooked_GetProcAddress(HMODULE module, LPCSTR name)
+{
+    if (wcs[0] && HIWORD(reinterpret_cast<DWORD_PTR>(name))) {
+        if (!std::strcmp(name, "wine_get_version"))
+            return nullptr;
+        if (!std::strcmp(name, "WcsGetUsePerUserProfiles"))
+            return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(fake_WcsGetUsePerUserProfiles));
+        if (!std::strcmp(name, "WcsGetDefaultColorProfile"))
+            return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(fake_WcsGetDefaultColorProfile));
+    }
+    return GetProcAddress(module, name);
+}
+
 // The display configuration's sizes and paths, logged.
 LONG WINAPI hooked_GetDisplayConfigBufferSizes(UINT32 flags, UINT32* paths, UINT32* modes)
 {
@@ -381,6 +432,7 @@ const Hook hooks[] = {
     {"GetICMProfileW", reinterpret_cast<void*>(hooked_GetICMProfileW)},
     {"GetDisplayConfigBufferSizes", reinterpret_cast<void*>(hooked_GetDisplayConfigBufferSizes)},
     {"QueryDisplayConfig", reinterpret_cast<void*>(hooked_QueryDisplayConfig)},
+    {"GetProcAddress", reinterpret_cast<void*>(hooked_GetProcAddress)},
 };
 
 // Rewrites the main exe's import address table entries, found by name.
@@ -420,6 +472,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
         GetEnvironmentVariableA("GAMMA_HOOK_UNKEPT", unkept, sizeof unkept);
         unkept_blue = GetEnvironmentVariableA("GAMMA_HOOK_UNKEPT_BLUE", nullptr, 0) > 0;
         GetEnvironmentVariableA("GAMMA_HOOK_UNREADABLE", unreadable, sizeof unreadable);
+        GetEnvironmentVariableA("GAMMA_HOOK_WCS", wcs, sizeof wcs);
         GetEnvironmentVariableA("GAMMA_HOOK_COLOUR", colour, sizeof colour);
         char query[8] = "9";
         GetEnvironmentVariableA("GAMMA_HOOK_COLOUR_QUERY", query, sizeof query);
