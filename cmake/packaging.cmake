@@ -1,5 +1,6 @@
 # What people install: `cpack -G DEB` in build/native makes the Debian
-# package, `cpack -G ZIP` in build/windows the Windows zip.
+# package, `cpack -G ZIP` in build/windows the Windows zip, and beside it
+# (manifests/) the Scoop and winget manifests that point at it.
 
 set(CPACK_PACKAGE_NAME gamma-reset)
 set(CPACK_PACKAGE_VENDOR "the gamma-reset authors")
@@ -11,6 +12,15 @@ set(CPACK_STRIP_FILES ON)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME gamma-reset-${PROJECT_VERSION}-win32)
+  # Where the zip of a release is downloaded from, for the manifests. No
+  # such address exists yet: the default says so, in a domain that can
+  # never resolve.
+  set(GAMMA_RESET_RELEASE_URL "https://no-release-address-yet.invalid/${CPACK_PACKAGE_FILE_NAME}.zip"
+      CACHE STRING "The address the Windows zip is downloaded from, for the Scoop and winget manifests")
+  set(CPACK_GAMMA_RESET_RELEASE_URL "${GAMMA_RESET_RELEASE_URL}")
+  set(CPACK_GAMMA_RESET_DESCRIPTION "${PROJECT_DESCRIPTION}")
+  set(CPACK_GAMMA_RESET_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+  set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/manifests.cmake")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   install(TARGETS gamma-reset RUNTIME DESTINATION .)
   # Text files with Windows line ends, so that Notepad of any age shows

@@ -8,7 +8,7 @@
 #   install-deps.sh sanitize   the same for the sanitize preset
 #   install-deps.sh windows    the Windows cross build and its tests: Wine,
 #                              its 32-bit libraries, the test X servers,
-#                              the PE parser, a German locale, and XCB to
+#                              the PE parser, a YAML parser, locales, and XCB to
 #                              build the helper that sets a root window's
 #                              profile
 #   install-deps.sh all        every preset's, and the benchmark's
@@ -20,7 +20,7 @@ native=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3 val
         dpkg-dev file lintian man-db liblcms2-dev)
 sanitize=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3 liblcms2-dev)
 windows=(cmake make googletest g++-mingw-w64-i686 wine wine32:i386 libxxf86vm1:i386 libxrandr2:i386
-         "${x_servers[@]}" python3 python3-pefile locales gcc pkg-config libxcb1-dev libxcb-randr0-dev)
+         "${x_servers[@]}" python3 python3-pefile python3-yaml locales gcc pkg-config libxcb1-dev libxcb-randr0-dev)
 bench=(hyperfine time)
 
 case ${1:-} in

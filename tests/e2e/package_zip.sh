@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The Windows zip: cpack makes it in the build tree with the exe, README.txt
-# and LICENSE.txt (CR LF line ends), and the exe unzipped into a fresh Wine
-# prefix resets the dummy Xorg's ramp.
+# and LICENSE.txt (CR LF line ends), and the Scoop and winget manifests
+# beside it, which point at it by its SHA-256; the exe unzipped into a fresh
+# Wine prefix resets the dummy Xorg's ramp.
 # Usage: package_zip.sh BUILD_DIR VERSION GAMMA_PROBE_EXE
 . "$(dirname "$0")/lib.sh"
 build=$1 version=$2 probe=$3
 
 zip="$build/gamma-reset-$version-win32.zip"
-rm -f "$zip"
+rm -rf "$zip" "$build/manifests"
 (cd "$build" && cpack -G ZIP >"$WORK/cpack.log" 2>&1) || { cat "$WORK/cpack.log" >&2; fail "cpack"; }
 [ -f "$zip" ] || fail "cpack made no $zip"
+/usr/bin/python3 "$E2E_DIR/../windows/check_manifests.py" "$build" "$version" "$zip" || fail "the manifests"
 
 start_xorg_dummy
 start_wine_prefix
