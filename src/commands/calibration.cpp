@@ -1,28 +1,15 @@
 #include "calibration.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "calibration_curve.h"
 #include "check_json.h"
 #include "gamma_ramp.h"
 #include "icc_profile.h"
 #include "ramp_resample.h"
+#include "shown_text.h"
 #include "text_append.h"
-
-namespace {
-
-// A name as people read it: UTF-8 kept, control characters shown as '?'.
-void copy_printable(const char* text, char* out, std::size_t room)
-{
-    std::size_t used = 0;
-    for (; *text && used + 1 < room; ++text, ++used) {
-        const auto byte = static_cast<unsigned char>(*text);
-        out[used] = byte < 0x20 || byte == 0x7f ? '?' : *text;
-    }
-    out[used] = '\0';
-}
-
-}  // namespace
 
 MonitorCalibration calibration_of(const MonitorProfile& profile)
 {
@@ -37,7 +24,7 @@ MonitorCalibration calibration_of(const MonitorProfile& profile)
                              facts.calibration.kind == CalibrationKind::formula;
     const char* name = profile.name ? profile.name : facts.name[0] ? facts.name : profile.origin;
     if (name)
-        copy_printable(name, calibration.name, sizeof calibration.name);
+        make_shown_name(name, std::strlen(name), calibration.name, sizeof calibration.name);
     return calibration;
 }
 

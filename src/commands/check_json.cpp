@@ -1,6 +1,7 @@
 #include "check_json.h"
 
 #include "text_append.h"
+#include "utf8.h"
 
 namespace {
 
@@ -10,31 +11,6 @@ void write_hex4(std::FILE* out, unsigned value)
     char text[7] = {'\\', 'u', digits[value >> 12 & 15], digits[value >> 8 & 15],
                     digits[value >> 4 & 15], digits[value & 15], '\0'};
     std::fputs(text, out);
-}
-
-// The code point that starts at `at` in UTF-8 text, and how many bytes it
-// takes; a byte that starts no valid sequence (cut short, overlong, a
-// surrogate, past U+10FFFF) stands for itself as U+FFFD.
-unsigned read_code_point(const unsigned char* at, int& length)
-{
-    const unsigned first = at[0];
-    int follow = first >= 0xf0 && first < 0xf5 ? 3 : first >= 0xe0 ? 2 : first >= 0xc2 ? 1 : -1;
-    if (first < 0xc2 || first >= 0xf5)
-        follow = -1;
-    length = 1;
-    if (follow < 0)
-        return 0xfffd;
-    unsigned point = first & (0x3fu >> follow);
-    for (int i = 1; i <= follow; ++i) {
-        if ((at[i] & 0xc0) != 0x80)
-            return 0xfffd;
-        point = point << 6 | (at[i] & 0x3fu);
-    }
-    const unsigned least[] = {0, 0x80, 0x800, 0x10000};
-    if (point < least[follow] || (point >= 0xd800 && point < 0xe000) || point > 0x10ffff)
-        return 0xfffd;
-    length = follow + 1;
-    return point;
 }
 
 void write_number(std::FILE* out, unsigned long number)

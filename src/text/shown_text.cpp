@@ -1,5 +1,7 @@
 #include "shown_text.h"
 
+#include "utf8.h"
+
 void make_shown(const char* text, std::size_t length, char* out, std::size_t room)
 {
     if (room == 0)
@@ -20,4 +22,29 @@ void make_shown(const char* text, std::size_t length, char* out, std::size_t roo
         for (int dot = 0; dot < 3 && at < room - 1; ++dot)
             out[at++] = '.';
     out[at] = '\0';
+}
+
+void make_shown_name(const char* text, std::size_t length, char* out, std::size_t room)
+{
+    if (room == 0)
+        return;
+    const auto* at = reinterpret_cast<const unsigned char*>(text);
+    std::size_t used = 0;
+    for (std::size_t read = 0; read < length && at[read];) {
+        int bytes = 1;
+        const unsigned point = at[read] < 0x80 ? at[read] : read_code_point(at + read, bytes);
+        // A sequence cut by `length` is bytes that are no UTF-8.
+        const bool whole = read + std::size_t(bytes) <= length && !(point == 0xfffd && bytes == 1);
+        const bool control = point < 0x20 || point == 0x7f || (point >= 0x80 && point <= 0x9f);
+        const std::size_t kept = whole && !control ? std::size_t(bytes) : 1;
+        if (used + kept >= room)
+            break;
+        if (kept == 1 && (!whole || control))
+            out[used++] = '?';
+        else
+            for (std::size_t i = 0; i < kept; ++i)
+                out[used++] = static_cast<char>(at[read + i]);
+        read += whole ? std::size_t(bytes) : 1;
+    }
+    out[used] = '\0';
 }

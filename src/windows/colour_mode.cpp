@@ -22,33 +22,27 @@ constexpr UINT32 wcg_mode = 1, hdr_mode = 2;
 constexpr UINT32 advanced_color_enabled = 1u << 1, wide_color_enforced = 1u << 2;
 
 // The active paths, asked once a run at the sizes the system gives; null
-// where they could not be had.
+// where they could not be had (a display added between the two calls
+// leaves the modes unknown for this run, which is harmless).
 DISPLAYCONFIG_PATH_INFO* paths;
 UINT32 path_count;
 bool queried;
 
-// A display added between the two calls makes the second find too little
-// room: then both are asked again, a few times.
 void query_paths()
 {
     queried = true;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        UINT32 mode_count = 0;
-        if (GetDisplayConfigBufferSizes(QDC_ONLY_ACTIVE_PATHS, &path_count, &mode_count) != ERROR_SUCCESS)
-            return;
-        paths = static_cast<DISPLAYCONFIG_PATH_INFO*>(std::malloc((path_count + 1) * sizeof *paths));
-        auto* modes = static_cast<DISPLAYCONFIG_MODE_INFO*>(std::malloc((mode_count + 1) * sizeof(DISPLAYCONFIG_MODE_INFO)));
-        const LONG result = paths && modes ? QueryDisplayConfig(QDC_ONLY_ACTIVE_PATHS, &path_count, paths,
-                                                                &mode_count, modes, nullptr)
-                                           : ERROR_OUTOFMEMORY;
-        std::free(modes);
-        if (result == ERROR_SUCCESS)
-            return;
+    UINT32 mode_count = 0;
+    if (GetDisplayConfigBufferSizes(QDC_ONLY_ACTIVE_PATHS, &path_count, &mode_count) != ERROR_SUCCESS)
+        return;
+    paths = static_cast<DISPLAYCONFIG_PATH_INFO*>(std::malloc((path_count + 1) * sizeof *paths));
+    auto* modes =
+        static_cast<DISPLAYCONFIG_MODE_INFO*>(std::malloc((mode_count + 1) * sizeof(DISPLAYCONFIG_MODE_INFO)));
+    if (!paths || !modes ||
+        QueryDisplayConfig(QDC_ONLY_ACTIVE_PATHS, &path_count, paths, &mode_count, modes, nullptr) != ERROR_SUCCESS) {
         std::free(paths);
         paths = nullptr;
-        if (result != ERROR_INSUFFICIENT_BUFFER)
-            return;
     }
+    std::free(modes);
 }
 
 template <typename Packet>

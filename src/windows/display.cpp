@@ -45,18 +45,17 @@ void set_failure(const char* text)
     add_to_failure(text);
 }
 
-// Appends a name of the system's as UTF-8, control characters left out.
+// Appends a name of the system's, of up to `length` UTF-16 units, as
+// every name is shown: UTF-8, control characters as '?'.
 void append_name(char* out, std::size_t room, const WCHAR* name, int length)
 {
-    WCHAR shown[128];
-    int kept = 0;
-    for (int i = 0; i < length && name[i] && kept < 127; ++i)
-        if (name[i] >= 0x20 && name[i] != 0x7f)
-            shown[kept++] = name[i];
-    shown[kept] = 0;
-    char text[384];
-    if (WideCharToMultiByte(CP_UTF8, 0, shown, -1, text, sizeof text, nullptr, nullptr) > 0)
-        append_text(out, room, text);
+    int units = 0;
+    while (units < length && name[units])
+        ++units;
+    static char text[3 * 128 + 1], shown[sizeof text];
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, name, units, text, sizeof text - 1, nullptr, nullptr);
+    make_shown_name(text, bytes > 0 ? std::size_t(bytes) : 0, shown, sizeof shown);
+    append_text(out, room, shown);
 }
 
 // " (and 2 more displays)" where others failed alike.

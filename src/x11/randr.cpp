@@ -182,9 +182,9 @@ void name_crtc(Crtcs& crtcs, int i, const char* name, std::size_t length)
     const std::size_t room = sizeof crtcs.names.get()[i].text - used;
     if (used > 0 && room > 1) {
         names[used] = '+';
-        make_shown(name, length, names + used + 1, room - 1);
+        make_shown_name(name, length, names + used + 1, room - 1);
     } else if (used == 0) {
-        make_shown(name, length, names, room);
+        make_shown_name(name, length, names, room);
     }
 }
 
@@ -219,7 +219,7 @@ bool take_output_info(xcb_connection_t* connection, Crtcs& crtcs, const unsigned
         if (!info || !output_name(*info, name, length))
             continue;
         OutputState& state = crtcs.output_states.get()[i];
-        make_shown(name, length, state.name, sizeof state.name);
+        make_shown_name(name, length, state.name, sizeof state.name);
         state.connected = info->connection == XCB_RANDR_CONNECTION_CONNECTED;
         // Xwayland's outputs are named XWAYLAND0, XWAYLAND1, ...
         xwayland = xwayland || (length >= 8 && !std::memcmp(name, "XWAYLAND", 8));

@@ -301,9 +301,9 @@ GAMMA_HOOK_REFUSE="$d2;" GAMMA_HOOK_NO_RAMP='' check_case 2 "$d2 (Generic Non-Pn
     "${display//[12]/1}: 256 entries, exact identity" "${display//[12]/2}: could not be read: $refused"
 GAMMA_HOOK_REFUSE='' GAMMA_HOOK_NO_RAMP='' GAMMA_HOOK_NO_DC="$d2;" check_case 2 "$d2 (Generic Non-PnP Monitor): $denied" \
     "${display//[12]/2}: could not be read: $denied"
-# A monitor's name as the system gives it, control characters left out.
+# A monitor's name as the system gives it, control characters as "?".
 GAMMA_HOOK_REFUSE='' GAMMA_HOOK_NO_RAMP='' GAMMA_HOOK_MONITOR=$'Bad\e[31mName\a' check_case 0 \
-    '\\\\\.\\DISPLAY1 \(Bad\[31mName\): 256 entries, exact identity'
+    '\\\\\.\\DISPLAY1 \(Bad\?\[31mName\?\): 256 entries, exact identity'
 # With no display listed, the screen's context is the one there is.
 GAMMA_HOOK_REFUSE='' GAMMA_HOOK_NO_RAMP='' GAMMA_HOOK_NO_DISPLAYS=1 check_case 0 \
     'the screen: 256 entries, exact identity'

@@ -33,4 +33,30 @@ TEST(ShownText, KeepsPrintableTextDropsLineEndsAndMasksTheRest)
         EXPECT_EQ(shown(c.text, c.room), c.expected) << c.text;
 }
 
+// A name keeps its UTF-8, whole characters only; control characters and
+// bytes that are no UTF-8 are masked, one '?' each.
+TEST(ShownText, ANameKeepsItsCharactersAndMasksControlsAndBrokenBytes)
+{
+    const struct {
+        std::string text;
+        std::size_t room;
+        std::string expected;
+    } cases[] = {
+        {"Desk caf\xc3\xa9 \xe2\x80\x94 D65", 64, "Desk caf\xc3\xa9 \xe2\x80\x94 D65"},
+        {"\xe8\x89\xb2\xf0\x9f\x96\xa5", 64, "\xe8\x89\xb2\xf0\x9f\x96\xa5"},
+        {"Bad\x1b[31mName\a", 64, "Bad?[31mName?"},
+        {"C1 \xc2\x9b here", 64, "C1 ? here"},
+        {"cut \xe8\x89", 64, "cut ??"},
+        {"overlong \xc0\xaf, surrogate \xed\xa0\x80", 64, "overlong ??, surrogate ???"},
+        // Cut at a whole character: the room holds "ab" and half of U+8272.
+        {"ab\xe8\x89\xb2", 5, "ab"},
+        {"", 8, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<char> out(c.room + 1, 'X');
+        make_shown_name(c.text.data(), c.text.size(), out.data(), c.room);
+        EXPECT_EQ(std::string(out.data()), c.expected) << c.text;
+    }
+}
+
 }  // namespace
