@@ -12,12 +12,16 @@ set(CPACK_STRIP_FILES ON)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME gamma-reset-${PROJECT_VERSION}-win32)
-  # Where the zip of a release is downloaded from, for the manifests. No
-  # such address exists yet: the default says so, in a domain that can
-  # never resolve.
-  set(GAMMA_RESET_RELEASE_URL "https://no-release-address-yet.invalid/${CPACK_PACKAGE_FILE_NAME}.zip"
-      CACHE STRING "The address the Windows zip is downloaded from, for the Scoop and winget manifests")
-  set(CPACK_GAMMA_RESET_RELEASE_URL "${GAMMA_RESET_RELEASE_URL}")
+  # The folder the zips of releases are downloaded from, for the
+  # manifests; the zip's own name follows it. No such address exists yet:
+  # the default says so, in a domain that can never resolve.
+  set(GAMMA_RESET_RELEASE_URL "https://no-release-address-yet.invalid/"
+      CACHE STRING "The folder the Windows zips are downloaded from, for the Scoop and winget manifests")
+  set(release_folder "${GAMMA_RESET_RELEASE_URL}")
+  if(NOT release_folder MATCHES "/$")
+    string(APPEND release_folder "/")
+  endif()
+  set(CPACK_GAMMA_RESET_RELEASE_URL "${release_folder}${CPACK_PACKAGE_FILE_NAME}.zip")
   set(CPACK_GAMMA_RESET_DESCRIPTION "${PROJECT_DESCRIPTION}")
   set(CPACK_GAMMA_RESET_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
   set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/manifests.cmake")
