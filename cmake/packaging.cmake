@@ -55,7 +55,10 @@ else()
       "lines, says in one line why when it cannot, and never waits for the\n"
       "X server longer than five seconds. gamma-reset --check reads every\n"
       "monitor's ramp instead, changes nothing, and says whether each looks\n"
-      "neutral, and if not, how and by how much.")
+      "neutral, and if not, how and by how much; with --json as one\n"
+      "document for scripts. gamma-reset --calibration loads each\n"
+      "monitor's calibration from its ICC profile instead of the identity,\n"
+      "and --monitor chooses the monitors it acts on.")
   string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
   # Debian's copyright file in its machine-readable form, and the changelog,
   # compressed as the policy has it.
