@@ -5,7 +5,7 @@
 # reset, the ramp's instruction count, the Windows program under Wine, and
 # peak memory.
 # Prints a table; exits 1 when a goal is missed, naming it.
-# Run after scripts/test.sh has installed what is needed.
+# Run after scripts/install-deps.sh all has installed what is needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
