@@ -1,8 +1,8 @@
 #pragma once
 
 // The display a reset or a check talks to, in the program's own words.
-// Each platform has one file behind it: display_windows.cpp (the screen's
-// device context and each display's own), display_x11.cpp (an X
+// Each platform has one file behind it: windows/display.cpp (the screen's
+// device context and each display's own), x11/display.cpp (an X
 // connection and RandR).
 
 #include <cstddef>

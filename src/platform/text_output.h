@@ -2,7 +2,7 @@
 
 // Text that may hold more than ASCII (the system's reason in the user's
 // language, a monitor's name) written so that its reader sees it right.
-// One file a platform: text_output_windows.cpp, text_output_posix.cpp.
+// One file a platform: windows/text_output.cpp, x11/text_output.cpp.
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Waiting for the X server's answers. Every wait ends by the deadline
-// (x11_deadline.h), and events, which are never asked for but which a
+// (deadline.h), and events, which are never asked for but which a
 // server may send anyway, are dropped as they come, so that libxcb does not
 // keep them.
 

@@ -5,9 +5,13 @@ line and status 1 within the deadline, never in a crash, a hang or a false
 success. The same for `gamma-reset --check`, which must read every ramp
 exactly, never set one, and end lies in one line and status 2.
 
-    fake_server_cases.py GAMMA_RESET
+    fake_server_cases.py GAMMA_RESET [--kind reset|check|calibration] [--case NAME]
+
+Each case takes a display number of its own, free when it starts, so that
+runs beside each other never meet.
 """
 
+import argparse
 import errno
 import os
 import random
@@ -422,9 +426,20 @@ def run_check_case(case):
 
 def main():
     global GAMMA_RESET
-    GAMMA_RESET = sys.argv[1]
-    runs = ([(run_case, case) for case in CASES] + [(run_check_case, case) for case in CHECK_CASES] +
-            [(run_calibration_case, case) for case in CALIBRATION_CASES])
+    arguments = argparse.ArgumentParser(description="gamma-reset against the fake X server")
+    arguments.add_argument("gamma_reset")
+    arguments.add_argument("--kind", choices=("reset", "check", "calibration"),
+                           help="only the cases of this kind")
+    arguments.add_argument("--case", help="only the case of this name")
+    chosen = arguments.parse_args()
+    GAMMA_RESET = chosen.gamma_reset
+    kinds = {"reset": (run_case, CASES), "check": (run_check_case, CHECK_CASES),
+             "calibration": (run_calibration_case, CALIBRATION_CASES)}
+    runs = [(runner, case) for kind, (runner, cases) in kinds.items() if chosen.kind in (None, kind)
+            for case in cases if chosen.case in (None, case[0])]
+    if not runs:
+        print(f"no case named {chosen.case!r}")
+        return 2
     with ThreadPoolExecutor(max_workers=len(runs)) as pool:
         results = list(pool.map(lambda run: run[0](run[1]), runs))
     failed = 0
