@@ -121,6 +121,13 @@ add_second_monitor() {
 # Wine reads the X server's monitor layout when the prefix boots.
 start_wine_prefix() {
     local name=${1:-wine}
+    # Wine reads arguments, the environment and file names in the locale's
+    # character set, and the tests hand it UTF-8: without a UTF-8 locale
+    # (a bare root, cron) it would read them as single bytes.
+    case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
+        *UTF-8* | *utf8* | *utf-8*) ;;
+        *) export LANG=C.UTF-8; unset LC_ALL LC_CTYPE ;;
+    esac
     # No Mono or Gecko: their installers would ask on screen.
     export WINEPREFIX="$WORK/$name" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     WINE_PREFIXES+=("$WINEPREFIX")
