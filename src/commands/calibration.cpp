@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "calibration_curve.h"
-#include "check_json.h"
 #include "gamma_ramp.h"
 #include "icc_profile.h"
 #include "ramp_resample.h"
@@ -108,25 +107,4 @@ void describe_profile(const MonitorRamp& monitor, const Judgement& judged, char*
     }
     if (monitor.profile.outputs_differ)
         append_text(line, room, "; its outputs' profiles differ, the first output's counts");
-}
-
-void write_json_profile(std::FILE* out, const Judgement* judged)
-{
-    if (!judged || !judged->calibration.has_profile) {
-        std::fputs("null", out);
-        return;
-    }
-    std::fputs("{\"name\": ", out);
-    write_json_string_or_null(out, judged->calibration.name[0] ? judged->calibration.name : nullptr);
-    std::fputs(", \"calibration\": \"", out);
-    std::fputs(judged->calibration_state, out);
-    std::fputs("\"", out);
-    // How far the ramp is from the calibration, beside the numbers that
-    // measure it against the identity.
-    if (judged->has_curve) {
-        char difference[48] = ", \"largest_difference\": ";
-        append_number(difference, sizeof difference, judged->against_curve.largest_difference);
-        std::fputs(difference, out);
-    }
-    std::fputs("}", out);
 }

@@ -50,6 +50,29 @@ void write_triple(std::FILE* out, const unsigned (&values)[3], bool hundredths)
     std::fputs(text, out);
 }
 
+// A monitor's "profile": null where it has none, else its name, the state
+// of its calibration and, where it has one, how far the ramp is from it.
+void write_json_profile(std::FILE* out, const Judgement* judged)
+{
+    if (!judged || !judged->calibration.has_profile) {
+        std::fputs("null", out);
+        return;
+    }
+    std::fputs("{\"name\": ", out);
+    write_json_string_or_null(out, judged->calibration.name[0] ? judged->calibration.name : nullptr);
+    std::fputs(", \"calibration\": \"", out);
+    std::fputs(judged->calibration_state, out);
+    std::fputs("\"", out);
+    // How far the ramp is from the calibration, beside the numbers that
+    // measure it against the identity.
+    if (judged->has_curve) {
+        char difference[48] = ", \"largest_difference\": ";
+        append_number(difference, sizeof difference, judged->against_curve.largest_difference);
+        std::fputs(difference, out);
+    }
+    std::fputs("}", out);
+}
+
 }  // namespace
 
 void write_json_string(std::FILE* out, const char* text)
@@ -83,6 +106,7 @@ void write_json_string_or_null(std::FILE* out, const char* text)
     else
         std::fputs("null", out);
 }
+
 
 void write_json_start(std::FILE* out)
 {

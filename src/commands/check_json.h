@@ -22,10 +22,6 @@ struct JsonMonitor {
     const Judgement* judgement = nullptr;
 };
 
-// A monitor's "profile": null where it has none, else its name and
-// whether its calibration is loaded.
-void write_json_profile(std::FILE* out, const Judgement* judged);
-
 // Writes text as a JSON string, quotes included; the second writes null
 // for a null text.
 void write_json_string(std::FILE* out, const char* text);

@@ -28,7 +28,7 @@ char failure_text[1024];
 
 // The first display that did not take the ramp, by name, and why: the
 // error it refused with, or that it took the call and holds another ramp.
-struct Refusal {
+struct FailedDisplay {
     WCHAR display[32];
     DWORD code;
     bool not_kept;
@@ -68,7 +68,7 @@ void add_more_displays(int others)
     }
 }
 
-void describe_refusal(const Refusal& first, int others)
+void describe_failed_display(const FailedDisplay& first, int others)
 {
     failure_text[0] = '\0';
     append_name(failure_text, sizeof failure_text, first.display, 32);
@@ -353,7 +353,7 @@ bool load_everywhere(Screen* screen, const GammaRamp* same, const RampSource& so
                                                         own_ramp, screen_code)
                                              : Outcome::refused;
     int took = 0, failed = 0;
-    Refusal first{};
+    FailedDisplay first{};
     for (int i = 0; i < count; ++i) {
         const AttachedDisplay& display = attached[i];
         if (left_as_is(i))
@@ -378,13 +378,13 @@ bool load_everywhere(Screen* screen, const GammaRamp* same, const RampSource& so
     if (loaded && damaged == 0)
         return true;
     if (failed > 0) {
-        describe_refusal(first, failed - 1);
+        describe_failed_display(first, failed - 1);
     } else if (damaged > 0) {
         add_more_displays(damaged - 1);
         if (took > 0)
             add_to_failure("; the other displays were loaded");
     } else if (screen_outcome == Outcome::not_kept) {
-        describe_refusal({L"the screen", 0, true}, 0);
+        describe_failed_display({L"the screen", 0, true}, 0);
     } else if (displays > 0 || screen_outcome == Outcome::no_ramp) {
         set_failure("no display has a gamma ramp");
     } else {
