@@ -40,9 +40,10 @@ wine "$probe" check || fail "the unzipped exe did not reset the ramp"
 # README.txt's batch file: the "game" (the probe, which leaves the screen
 # tinted) and then the reset, in the README's own words.
 cp "$probe" "$WINEPREFIX/drive_c/game.exe"
-printf '@echo off\r\nstart /wait "" "C:\\game.exe" skew\r\n"C:\\gamma-reset\\gamma-reset.exe"\r\n' \
+printf '@echo off\r\nstart /wait "" "C:\\game.exe" skew\r\n"C:\\gamma-reset\\gamma-reset.exe"\r\nif errorlevel 1 pause\r\n' \
     > "$WINEPREFIX/drive_c/game.bat"
-grep -qF 'start /wait "" "C:\Games\Game\game.exe"' "$unzipped/README.txt" || fail "README.txt has no such batch file"
+grep -qF 'start /wait "" "C:\Games\Game\game.exe"' "$unzipped/README.txt" &&
+    grep -qF 'if errorlevel 1 pause' "$unzipped/README.txt" || fail "README.txt has no such batch file"
 wine cmd /c 'C:\game.bat' </dev/null >"$OUT" 2>"$ERR" || fail "the batch file failed"
 wine "$probe" check || fail "the batch file did not reset the ramp after the game"
 echo "PASS: the zip holds the three files, its README is for Windows users, its exe resets"
