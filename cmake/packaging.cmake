@@ -7,7 +7,7 @@ set(CPACK_PACKAGE_VENDOR "the gamma-reset authors")
 set(CPACK_PACKAGE_CONTACT "The gamma-reset authors <gamma-reset@invalid.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reset the display's gamma ramp to the exact identity")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_STRIP_FILES ON)
+# The program is stripped as it is linked (program_link), once.
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
