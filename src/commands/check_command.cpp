@@ -3,7 +3,7 @@
 #include "calibration.h"
 #include "check_json.h"
 #include "display.h"
-#include "fitted_ramps.h"
+#include "resampled_ramps.h"
 #include "gamma_ramp.h"
 #include "ramp_check.h"
 #include "text_append.h"
@@ -17,7 +17,7 @@ constexpr int failure_status = 2;
 struct Tally {
     std::FILE* out;
     bool json;
-    FittedRamps& identity;  // the identity a reset would load, at each size
+    ResampledRamps& identity;  // the identity a reset would load, at each size
     int with_ramp = 0;
     int not_neutral = 0;
     int monitors = 0;
@@ -34,11 +34,11 @@ struct Tally {
 };
 
 // The verdict on a monitor's ramp, against the identity at its size and
-// its profile's calibration; false when there is no memory to fit them.
+// its profile's calibration; false when there is no memory to resample them.
 bool judge(Tally& tally, const MonitorRamp& monitor, Judgement& judged)
 {
     ++tally.with_ramp;
-    const std::uint16_t* identity = fitted_to_size(tally.identity, monitor.size);
+    const std::uint16_t* identity = resampled_to_size(tally.identity, monitor.size);
     if (!identity) {
         tally.out_of_memory = true;
         return false;
@@ -165,8 +165,8 @@ int run_gamma_check(std::FILE* out, std::FILE* err, bool json)
 {
     GammaRamp identity;
     build_linear_ramp(identity);
-    FittedRamps fitted(identity);
-    Tally tally{out, json, fitted};
+    ResampledRamps resampled(identity);
+    Tally tally{out, json, resampled};
     if (json)
         write_json_start(out);
     Screen* screen = open_screen(failure_start, failure_status);

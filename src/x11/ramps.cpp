@@ -8,7 +8,7 @@
 
 #include "failure.h"
 #include "display.h"
-#include "fitted_ramps.h"
+#include "resampled_ramps.h"
 #include "ramp_check.h"
 #include "wait.h"
 
@@ -141,7 +141,7 @@ bool try_loads(xcb_connection_t* connection, const Crtcs& crtcs, Load* loads, in
 bool load_and_confirm_ramps(xcb_connection_t* connection, const Crtcs& crtcs, const GammaRamp& ramp,
                             FailedCrtc& failed)
 {
-    FittedRamps fitted(ramp);
+    ResampledRamps resampled(ramp);
     auto tables = allocate<const std::uint16_t*>(static_cast<std::size_t>(crtcs.count));
     if (!tables) {
         set_failure("out of memory");
@@ -149,7 +149,7 @@ bool load_and_confirm_ramps(xcb_connection_t* connection, const Crtcs& crtcs, co
     }
     for (int i = 0; i < crtcs.count; ++i) {
         const std::uint16_t size = crtcs.sizes.get()[i];
-        tables.get()[i] = size ? fitted_to_size(fitted, size) : nullptr;
+        tables.get()[i] = size ? resampled_to_size(resampled, size) : nullptr;
         if (size && !tables.get()[i]) {
             set_failure("out of memory");
             return false;

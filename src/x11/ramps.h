@@ -25,7 +25,7 @@ struct FailedCrtc {
     int others_took = 0;
 };
 
-// Sends `ramp`, fitted to each size, to every CRTC with a ramp, each set
+// Sends `ramp`, resampled to each size, to every CRTC with a ramp, each set
 // followed by a read-back, and waits for the read-backs: a CRTC whose read
 // is not within one step of what it was sent, or that refused, is sent it
 // again, up to load_attempts tries. False when one did not take it, which
