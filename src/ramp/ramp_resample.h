@@ -5,10 +5,10 @@
 
 // Resamples a 256-entry channel (`channel` holds 256 entries) for a display
 // whose ramp has `size` entries (drivers report 1024, 4096 and others), by
-// linear interpolation between
-// neighbouring entries, rounded to nearest. The identity stays exact at
-// every size: entry k becomes round(k * 65535 / (size - 1)); a one-entry
-// ramp gets the last entry. Sizes go up to 65536, as RandR's do.
+// linear interpolation between neighbouring entries, rounded to nearest.
+// The identity stays exact at every size: entry k becomes
+// round(k * 65535 / (size - 1)); a one-entry ramp gets the last entry.
+// Sizes go up to 65536, as RandR's do.
 void resample_channel(const std::uint16_t* channel, std::uint16_t* out, std::size_t size);
 
 struct GammaRamp;
