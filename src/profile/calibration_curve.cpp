@@ -11,9 +11,10 @@ unsigned table_entry(const Calibration& calibration, int channel, std::size_t in
     return calibration.entry_bytes == 1 ? at[0] * 257u : unsigned{at[0]} << 8 | at[1];
 }
 
-std::uint16_t rounded(double value)
+// An entry of the 16-bit scale.
+std::uint16_t entry_of(double value)
 {
-    return value <= 0 ? 0 : value >= 65535 ? 65535 : static_cast<std::uint16_t>(static_cast<int>(value + 0.5));
+    return value >= 65535 ? std::uint16_t{65535} : static_cast<std::uint16_t>(rounded(value));
 }
 
 }  // namespace
@@ -40,7 +41,7 @@ void evaluate_calibration(const Calibration& calibration, std::uint16_t* channel
                 value = 65535.0 * (calibration.minimum[c] +
                                    (calibration.maximum[c] - calibration.minimum[c]) * power);
             }
-            channels[std::size_t(c) * size + i] = rounded(value);
+            channels[std::size_t(c) * size + i] = entry_of(value);
         }
     }
 }

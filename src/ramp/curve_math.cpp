@@ -54,3 +54,9 @@ double natural_exp(double y)
         sum /= 2;
     return sum;
 }
+
+unsigned rounded(double value)
+{
+    // Through int, which a 32-bit build converts a double to in one step.
+    return value <= 0 ? 0u : static_cast<unsigned>(static_cast<int>(value + 0.5));
+}

@@ -11,3 +11,7 @@ double natural_log(double x);
 
 // e to the power `y`, for y <= 0 (what a curve x^e with 0 <= x <= 1 needs).
 double natural_exp(double y);
+
+// `value` rounded to the nearest whole number, 0 for what is not above 0;
+// for values that fit an int.
+unsigned rounded(double value);

@@ -13,11 +13,6 @@ constexpr unsigned one_step = 257;
 // called one: two 8-bit steps, more than xrandr's own rounding.
 constexpr double gamma_tolerance = 2.0 * one_step;
 
-// Through int, which a 32-bit build converts a double to in one step.
-unsigned rounded(double value)
-{
-    return value <= 0 ? 0u : static_cast<unsigned>(static_cast<int>(value + 0.5));
-}
 
 unsigned percent(std::uint32_t part, std::uint32_t whole)
 {
