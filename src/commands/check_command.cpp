@@ -3,9 +3,9 @@
 #include "calibration.h"
 #include "check_json.h"
 #include "display.h"
-#include "resampled_ramps.h"
 #include "gamma_ramp.h"
 #include "ramp_check.h"
+#include "resampled_ramps.h"
 #include "text_append.h"
 #include "text_output.h"
 
@@ -71,7 +71,7 @@ void write_line(const Tally& tally, const MonitorRamp& monitor, const Judgement*
         append_text(line, sizeof line, words);
         describe_profile(monitor, *judged, line, sizeof line);
     }
-    if (monitor.colour == ColourMode::hdr || monitor.colour == ColourMode::auto_colour) {
+    if (system_maps_colours(monitor.colour)) {
         append_text(line, sizeof line,
                     monitor.colour == ColourMode::hdr ? "; HDR on" : "; automatic colour management on");
         append_text(line, sizeof line, ": Windows maps colours itself, the ramp is not all you see");
@@ -112,10 +112,9 @@ void report_monitor(const MonitorRamp& monitor, void* context)
         return;
     }
     const Judgement* judged = monitor.size > 0 ? &judgement : nullptr;
-    // Where Windows maps colours itself, as a reset's rule has it, the ramp
-    // does not decide the status; its line still says what it holds.
-    const bool system_maps_colours = monitor.colour == ColourMode::hdr || monitor.colour == ColourMode::auto_colour;
-    tally.not_neutral += judged && !looks_right(judgement) && !system_maps_colours;
+    // Where Windows maps colours itself, the ramp does not decide the
+    // status; its line still says what it holds.
+    tally.not_neutral += judged && !looks_right(judgement) && !system_maps_colours(monitor.colour);
     if (tally.json)
         write_json_monitor(tally.out,
                            {&monitor, judged ? &judgement.verdict : nullptr, &judgement},

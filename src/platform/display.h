@@ -71,6 +71,14 @@ bool load_calibration_on_every_monitor(Screen* screen, RampForProfile ramp_for, 
 // colours itself and the ramp is not all a person sees.
 enum class ColourMode { unknown, off, hdr, auto_colour };
 
+// Whether the system maps the monitor's colours itself: then what its ramp
+// holds is the system's business, for a reset's read-back and a check's
+// status alike.
+inline bool system_maps_colours(ColourMode colour)
+{
+    return colour == ColourMode::hdr || colour == ColourMode::auto_colour;
+}
+
 // One monitor's ramp as read back: `size` entries of each channel, three
 // channels back to back. A monitor without a gamma ramp has size 0. A CRTC
 // that drives no output still has a ramp, which a reset loads too, but it

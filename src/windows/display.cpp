@@ -116,7 +116,7 @@ Outcome set_ramp(HDC dc, const WCHAR* device, const GammaRamp& ramp, DWORD& code
         if (!GetDeviceGammaRamp(dc, &read_back) ||
             holds_ramp(read_back.entries, ramp.entries, GammaRamp::size * 3))
             return Outcome::took;
-        if (device && colour_mode_of(device) > ColourMode::off)
+        if (device && system_maps_colours(colour_mode_of(device)))
             return Outcome::took;
     }
     if (!refused)
