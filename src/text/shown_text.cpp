@@ -1,16 +1,13 @@
 #include "shown_text.h"
 
+#include "trimmed.h"
 #include "utf8.h"
 
 void make_shown(const char* text, std::size_t length, char* out, std::size_t room)
 {
     if (room == 0)
         return;
-    const auto blank = [](char c) { return c == '\n' || c == '\r' || c == ' ' || c == '\t'; };
-    while (length > 0 && blank(*text))
-        ++text, --length;
-    while (length > 0 && blank(text[length - 1]))
-        --length;
+    text = trimmed(text, length);
     const bool cut = length > room - 1;
     const std::size_t kept = cut ? (room > 4 ? room - 4 : 0) : length;
     std::size_t at = 0;
@@ -36,14 +33,14 @@ void make_shown_name(const char* text, std::size_t length, char* out, std::size_
         // A sequence cut by `length` is bytes that are no UTF-8.
         const bool whole = read + std::size_t(bytes) <= length && !(point == 0xfffd && bytes == 1);
         const bool control = point < 0x20 || point == 0x7f || (point >= 0x80 && point <= 0x9f);
-        const std::size_t kept = whole && !control ? std::size_t(bytes) : 1;
-        if (used + kept >= room)
+        const bool shown = whole && !control;
+        if (used + (shown ? std::size_t(bytes) : 1) >= room)
             break;
-        if (kept == 1 && (!whole || control))
-            out[used++] = '?';
+        if (shown)
+            for (int i = 0; i < bytes; ++i)
+                out[used++] = static_cast<char>(at[read + std::size_t(i)]);
         else
-            for (std::size_t i = 0; i < kept; ++i)
-                out[used++] = static_cast<char>(at[read + i]);
+            out[used++] = '?';
         read += whole ? std::size_t(bytes) : 1;
     }
     out[used] = '\0';

@@ -1,7 +1,5 @@
 #include "trimmed.h"
 
-#include <cstring>
-
 namespace {
 
 bool is_blank(char c)
@@ -13,9 +11,8 @@ bool is_blank(char c)
 
 const char* trimmed(const char* text, std::size_t& length)
 {
-    while (is_blank(*text))
-        ++text;
-    length = std::strlen(text);
+    while (length > 0 && is_blank(*text))
+        ++text, --length;
     while (length > 0 && is_blank(text[length - 1]))
         --length;
     return text;

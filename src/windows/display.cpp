@@ -162,7 +162,7 @@ bool names_display(const char* typed, const WCHAR* device)
     char name[40] = "", chosen[40] = "";
     append_name(name, sizeof name, device, 32);
     const char* short_name = name[0] == '\\' && name[1] == '\\' && name[3] == '\\' ? name + 4 : name;
-    std::size_t length;
+    std::size_t length = std::size_t(lstrlenA(typed));
     const char* start = trimmed(typed, length);
     if (length == 0 || length >= sizeof chosen)
         return false;

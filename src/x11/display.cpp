@@ -52,7 +52,7 @@ ProfileAtoms profile_atoms;
 // "HDMI-1+DP-2"), the whole name, as typed but for the spaces around it.
 bool drives_output(const char* names, const char* typed)
 {
-    std::size_t length;
+    std::size_t length = std::strlen(typed);
     const char* chosen = trimmed(typed, length);
     if (length == 0)
         return false;
