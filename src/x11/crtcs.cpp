@@ -4,13 +4,20 @@
 
 #include "failure.h"
 
-void describe_crtc(const Crtcs& crtcs, int i, const char* detail, char* out, std::size_t room)
+void describe_screen_of(const Crtcs& crtcs, int i, char* out, std::size_t room)
 {
     // Several screens are touched only when DISPLAY names none, so the
     // screen's own name is the display's with its number.
-    char screen[128] = "";
     if (crtcs.several_screens)
-        std::snprintf(screen, sizeof screen, " on %s.%d", shown_display(), crtcs.screens.get()[i]);
+        std::snprintf(out, room, " on %s.%d", shown_display(), crtcs.screens.get()[i]);
+    else if (room > 0)
+        out[0] = '\0';
+}
+
+void describe_crtc(const Crtcs& crtcs, int i, const char* detail, char* out, std::size_t room)
+{
+    char screen[128];
+    describe_screen_of(crtcs, i, screen, sizeof screen);
     const char* names = crtcs.names.get()[i].text;
     const unsigned id = crtcs.ids.get()[i];
     if (*names)

@@ -47,3 +47,7 @@ struct Crtcs {
 // CRTCs are of several X screens, the screen is named too: "DP-1 on :0.1
 // (CRTC 0x9b)".
 void describe_crtc(const Crtcs& crtcs, int i, const char* detail, char* out, std::size_t room);
+
+// The screen of CRTC i as a name of a monitor on it ends: " on :0.1" where
+// the CRTCs are of several X screens, else nothing.
+void describe_screen_of(const Crtcs& crtcs, int i, char* out, std::size_t room);

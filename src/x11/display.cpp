@@ -84,11 +84,9 @@ void list_monitors(const Crtcs& crtcs, char* names, std::size_t room)
         const char* name = crtcs.names.get()[i].text;
         if (!*name)
             continue;
-        char monitor[160];
-        if (crtcs.several_screens)
-            std::snprintf(monitor, sizeof monitor, "%s on %s.%d", name, shown_display(), crtcs.screens.get()[i]);
-        else
-            std::snprintf(monitor, sizeof monitor, "%s", name);
+        char screen[128], monitor[200];
+        describe_screen_of(crtcs, i, screen, sizeof screen);
+        std::snprintf(monitor, sizeof monitor, "%s%s", name, screen);
         if (std::strlen(names) + std::strlen(monitor) + 3 >= room)
             continue;
         std::strcat(names, *names ? ", " : "");
