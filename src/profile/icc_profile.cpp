@@ -142,6 +142,11 @@ void read_name(const Tag& tag, char* name, std::size_t room)
 
 }  // namespace
 
+std::uint32_t declared_length(const unsigned char* bytes, std::size_t length)
+{
+    return bytes && length >= 4 ? read32(bytes) : 0;
+}
+
 ProfileFacts read_profile(const unsigned char* bytes, std::size_t length)
 {
     ProfileFacts facts;
@@ -149,7 +154,7 @@ ProfileFacts read_profile(const unsigned char* bytes, std::size_t length)
     if (!bytes || length < header_size + 4)
         return facts;
     // The profile says how long it is; bytes after that are not its own.
-    const std::size_t size = read32(bytes);
+    const std::size_t size = declared_length(bytes, length);
     if (size > length || size < header_size + 4 || read32(bytes + 36) != signature("acsp"))
         return facts;
     const std::uint32_t count = read32(bytes + header_size);

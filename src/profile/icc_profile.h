@@ -42,6 +42,11 @@ struct ProfileFacts {
     char name[128] = "";
 };
 
+// The length a profile says it has, in its first four bytes; 0 where
+// fewer than four are there. A source that reads profiles up to a limit
+// tells by it one cut there.
+std::uint32_t declared_length(const unsigned char* bytes, std::size_t length);
+
 // Reads what the program needs of the `length` bytes of a profile, which
 // must stay valid while the calibration is used.
 ProfileFacts read_profile(const unsigned char* bytes, std::size_t length);

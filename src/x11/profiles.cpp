@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "failure.h"
+#include "icc_profile.h"
 #include "wait.h"
 
 namespace {
@@ -31,14 +32,12 @@ MonitorProfile profile_in(const void* answer, const char* origin)
     const std::size_t bytes = std::size_t{reply->value_units} * (reply->format / 8u);
     if (reply->format % 8 || bytes > std::size_t{reply->length} * 4)
         return {};
-    // A value with more left is read as far as the profile says it goes,
-    // its first four bytes; a profile longer than what was read is named,
-    // not read.
+    // A value with more left is read as far as the profile says it goes; a
+    // profile longer than what was read is named, not read.
     const auto* value = reinterpret_cast<const unsigned char*>(reply + 1);
-    if (reply->bytes_after > 0 && bytes >= 4 &&
-        (std::uint32_t{value[0]} << 24 | std::uint32_t{value[1]} << 16 | std::uint32_t{value[2]} << 8 | value[3]) > bytes)
+    if (reply->bytes_after > 0 && declared_length(value, bytes) > bytes)
         return {nullptr, 0, nullptr, origin, false, "it is larger than 4 MiB, the most that is read"};
-    return {reinterpret_cast<const unsigned char*>(reply + 1), bytes, nullptr, origin, false, nullptr};
+    return {value, bytes, nullptr, origin, false, nullptr};
 }
 
 // The root window's property of a screen's monitor k, which is also the
