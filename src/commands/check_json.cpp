@@ -107,7 +107,6 @@ void write_json_string_or_null(std::FILE* out, const char* text)
         std::fputs("null", out);
 }
 
-
 void write_json_start(std::FILE* out)
 {
     std::fputs("{\"version\": 2, \"monitors\": [", out);

@@ -65,13 +65,6 @@ bool ends_option(char at)
 {
     return at == '=' || at == ':';
 }
-// The start-up hands on an argument that begins with an en or em dash as
-// UTF-8, whatever the code page; 0x96 and 0x97 alone begin ordinary
-// characters in some (CP932), so they are no dash here.
-bool starts_with_cp1252_dash(const char*)
-{
-    return false;
-}
 #else
 bool asks_for_help(const char* argument)
 {
@@ -98,12 +91,6 @@ bool ends_option(char at)
 {
     return at == '=';
 }
-// Some terminals hand on an en or em dash in CP1252, a byte that begins
-// no UTF-8 character.
-bool starts_with_cp1252_dash(const char* argument)
-{
-    return argument[0] == '\x96' || argument[0] == '\x97';
-}
 #endif
 
 // An option, or what mail and word processors make of one: "--check"
@@ -111,11 +98,20 @@ bool starts_with_cp1252_dash(const char* argument)
 bool looks_like_option(const char* argument)
 {
 #ifdef _WIN32
+    // Options may begin with "/" too. The start-up hands on an argument
+    // that begins with an en or em dash as UTF-8, whatever the code page;
+    // 0x96 and 0x97 alone begin ordinary characters in some (CP932), so
+    // they are no dash here.
     if (argument[0] == '/')
+        return true;
+#else
+    // Some terminals hand on an en or em dash in CP1252, a byte that
+    // begins no UTF-8 character.
+    if (argument[0] == '\x96' || argument[0] == '\x97')
         return true;
 #endif
     return argument[0] == '-' || !std::strncmp(argument, "\xe2\x80\x93", 3) ||
-           !std::strncmp(argument, "\xe2\x80\x94", 3) || starts_with_cp1252_dash(argument);
+           !std::strncmp(argument, "\xe2\x80\x94", 3);
 }
 
 // The name that `argument` gives --monitor: "--monitor=NAME", or

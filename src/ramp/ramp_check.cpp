@@ -13,7 +13,6 @@ constexpr unsigned one_step = 257;
 // called one: two 8-bit steps, more than xrandr's own rounding.
 constexpr double gamma_tolerance = 2.0 * one_step;
 
-
 unsigned percent(std::uint32_t part, std::uint32_t whole)
 {
     return whole ? rounded(static_cast<double>(part) * 100 / whole) : 0;
