@@ -98,21 +98,12 @@ TEST(RampCheck, TellsExactNearAndOtherApartAndATintFromADimming)
          "not the identity: flat, off by up to 65535 at input 100%, top red 0% green 0% blue 0%"},
         // What `xrandr --gamma 0.8` loads: white unchanged, the middle darker.
         {"xrandr --gamma 0.8, 1024", 1024,
-         [](auto& c, std::size_t size) {
-             for (std::size_t k = 0; k < 3 * size; ++k)
-                 c[k] = static_cast<std::uint16_t>(
-                     std::pow(static_cast<double>(k % size) / (size - 1), 1 / 0.8) * 65535.0);
-         },
+         [](auto& c, std::size_t size) { load_gammas(c, size, {0.8, 0.8, 0.8}, false); },
          RampState::other,
          "not the identity: a gamma curve, off by up to 5369 at input 41%, top red 100% green 100% "
          "blue 100%, xrandr gamma 0.80:0.80:0.80"},
         {"xrandr --gamma 1.5:1:0.7", 256,
-         [](auto& c, std::size_t size) {
-             const double gammas[] = {1.5, 1.0, 0.7};
-             for (std::size_t k = 0; k < 3 * size; ++k)
-                 c[k] = static_cast<std::uint16_t>(
-                     std::pow(static_cast<double>(k % size) / (size - 1), 1 / gammas[k / size]) * 65535.0);
-         },
+         [](auto& c, std::size_t size) { load_gammas(c, size, {1.5, 1.0, 0.7}, false); },
          RampState::other,
          "not the identity: tinted, off by up to 9708 at input 29%, top red 100% green 100% "
          "blue 100%, xrandr gamma 1.50:1.00:0.70"},
