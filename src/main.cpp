@@ -3,7 +3,6 @@
 #include "check_command.h"
 #include "command_line.h"
 #include "console.h"
-#include "display.h"
 #include "reset_command.h"
 
 namespace {
@@ -36,17 +35,11 @@ int main(int argc, char** argv)
     case Request::version:
         std::fputs(version_text(), stdout);
         return 0;
-    case Request::check: {
-        choose_monitors(command_line.monitors, command_line.monitor_count);
-        ask_for_profiles(true);
-        const int status = run_gamma_check(stdout, stderr, command_line.json);
-        return ended(status, true);
-    }
+    case Request::check:
+        return ended(run_gamma_check(stdout, stderr, command_line), true);
     case Request::reset:
         break;
     }
-    choose_monitors(command_line.monitors, command_line.monitor_count);
-    ask_for_profiles(command_line.calibration);
-    const int status = run_gamma_reset(stdout, stderr, command_line.calibration);
+    const int status = run_gamma_reset(stdout, stderr, command_line);
     return ended(status, status != 0);
 }

@@ -4,72 +4,66 @@
 #include <cstring>
 
 #include "calibration_curve.h"
-#include "gamma_ramp.h"
-#include "icc_profile.h"
-#include "ramp_resample.h"
 #include "shown_text.h"
 #include "text_append.h"
 
-MonitorCalibration calibration_of(const MonitorProfile& profile)
+Calibration calibration_of(const MonitorProfile& profile)
 {
-    MonitorCalibration calibration;
+    Calibration calibration;
     if (!profile.bytes && !profile.origin)
         return calibration;
     calibration.has_profile = true;
     calibration.unreadable = profile.unreadable;
     const ProfileFacts facts = read_profile(profile.bytes, profile.length);
-    calibration.damaged = !profile.unreadable && facts.calibration.kind == CalibrationKind::damaged;
-    calibration.calibrated = facts.calibration.kind == CalibrationKind::table ||
-                             facts.calibration.kind == CalibrationKind::formula;
+    calibration.curve = facts.calibration;
+    switch (facts.calibration.kind) {
+    case CalibrationKind::none: break;
+    case CalibrationKind::damaged: calibration.state = CalibrationState::damaged; break;
+    case CalibrationKind::table:
+    case CalibrationKind::formula: calibration.state = CalibrationState::not_loaded; break;
+    }
+    if (profile.unreadable)
+        calibration.state = CalibrationState::unreadable;
     const char* name = profile.name ? profile.name : facts.name[0] ? facts.name : profile.origin;
     if (name)
         make_shown_name(name, std::strlen(name), calibration.name, sizeof calibration.name);
     return calibration;
 }
 
-bool calibrated_ramp(const MonitorProfile& profile, std::uint16_t* channels, std::size_t size, void*)
+bool make_calibrated_table(const Calibration& calibration, const std::uint16_t* identity, std::uint16_t* channels,
+                           std::size_t size)
 {
-    if (profile.unreadable)
-        return false;
-    const ProfileFacts facts = read_profile(profile.bytes, profile.length);
-    if (!profile.bytes || facts.calibration.kind == CalibrationKind::none) {
-        GammaRamp identity;
-        build_linear_ramp(identity);
-        resample_ramp(identity, channels, size);
-        return true;
+    switch (calibration.state) {
+    case CalibrationState::damaged:
+    case CalibrationState::unreadable: return false;
+    case CalibrationState::none: std::memcpy(channels, identity, 3 * size * sizeof *channels); return true;
+    case CalibrationState::not_loaded:
+    case CalibrationState::loaded: break;
     }
-    if (facts.calibration.kind == CalibrationKind::damaged)
-        return false;
-    evaluate_calibration(facts.calibration, channels, size);
+    evaluate_calibration(calibration.curve, channels, size);
     return true;
 }
 
 bool looks_right(const Judgement& judged)
 {
-    return judged.holds_calibration || (!judged.against_calibration && looks_neutral(judged.verdict));
+    return holds_calibration(judged) || (!judged_against_calibration(judged) && looks_neutral(judged.verdict));
 }
 
-bool judge_calibration(const MonitorRamp& monitor, const std::uint16_t* identity, Judgement& judged)
+bool judge_calibration(const GammaTarget& target, const std::uint16_t* identity, Judgement& judged)
 {
-    if (judged.calibration.damaged)
-        judged.calibration_state = "damaged";
-    if (judged.calibration.unreadable)
-        judged.calibration_state = "unreadable";
-    if (!judged.calibration.calibrated)
+    Calibration& calibration = judged.calibration;
+    if (calibration.state != CalibrationState::not_loaded)
         return true;
-    const std::size_t entries = 3 * monitor.size;
+    const std::size_t entries = 3 * target.size;
     auto* curve = static_cast<std::uint16_t*>(std::malloc(entries * sizeof(std::uint16_t)));
     if (!curve)
         return false;
-    calibrated_ramp(monitor.profile, curve, monitor.size, nullptr);
-    const bool loaded = holds_ramp(monitor.channels, curve, entries);
-    judged.has_curve = !holds_ramp(curve, identity, entries);
-    judged.calibration_state = loaded ? "loaded" : "not loaded";
-    if (judged.has_curve) {
-        judged.against_curve = judge_ramp(monitor.channels, curve, monitor.size);
-        judged.holds_calibration = loaded;
-        judged.against_calibration = !loaded && !looks_neutral(judged.verdict);
-    }
+    evaluate_calibration(calibration.curve, curve, target.size);
+    if (holds_ramp(target.ramp, curve, entries))
+        calibration.state = CalibrationState::loaded;
+    judged.curve_differs = !holds_ramp(curve, identity, entries);
+    if (judged.curve_differs)
+        judged.against_curve = judge_ramp(target.ramp, curve, target.size);
     std::free(curve);
     return true;
 }
@@ -79,32 +73,33 @@ void describe_judgement(const Judgement& judged, char* out, std::size_t room)
     char reference[sizeof judged.calibration.name + 40] = "the calibration of its profile \"";
     append_text(reference, sizeof reference, judged.calibration.name);
     append_text(reference, sizeof reference, "\"");
-    if (judged.holds_calibration) {
+    if (holds_calibration(judged)) {
         out[0] = '\0';
         append_text(out, room, reference);
+    } else if (judged_against_calibration(judged)) {
+        describe_verdict(judged.against_curve, out, room, reference);
     } else {
-        describe_verdict(judged.against_calibration ? judged.against_curve : judged.verdict, out, room,
-                         judged.against_calibration ? reference : "the identity");
+        describe_verdict(judged.verdict, out, room, "the identity");
     }
 }
 
-void describe_profile(const MonitorRamp& monitor, const Judgement& judged, char* line, std::size_t room)
+void describe_profile(const GammaTarget& target, const Judgement& judged, char* line, std::size_t room)
 {
-    const char* name = judged.calibration.name;
-    if (judged.calibration.damaged) {
+    const Calibration& calibration = judged.calibration;
+    if (calibration.state == CalibrationState::damaged) {
         append_text(line, room, "; its profile \"");
-        append_text(line, room, name);
+        append_text(line, room, calibration.name);
         append_text(line, room, "\" is damaged");
-    } else if (judged.calibration.unreadable) {
+    } else if (calibration.state == CalibrationState::unreadable) {
         append_text(line, room, "; its profile \"");
-        append_text(line, room, name);
+        append_text(line, room, calibration.name);
         append_text(line, room, "\" cannot be read: ");
-        append_text(line, room, judged.calibration.unreadable);
-    } else if (judged.has_curve && !judged.holds_calibration && !judged.against_calibration) {
+        append_text(line, room, calibration.unreadable);
+    } else if (judged.curve_differs && !holds_calibration(judged) && !judged_against_calibration(judged)) {
         append_text(line, room, "; the calibration of its profile \"");
-        append_text(line, room, name);
+        append_text(line, room, calibration.name);
         append_text(line, room, "\" is not loaded (gamma-reset --calibration loads it)");
     }
-    if (monitor.profile.outputs_differ)
+    if (target.profile.outputs_differ)
         append_text(line, room, "; its outputs' profiles differ, the first output's counts");
 }

@@ -2,6 +2,7 @@
 
 #include "calibration.h"
 #include "check_json.h"
+#include "failure_reason.h"
 #include "display.h"
 #include "gamma_ramp.h"
 #include "ramp_check.h"
@@ -35,92 +36,90 @@ struct Tally {
 
 // The verdict on a monitor's ramp, against the identity at its size and
 // its profile's calibration; false when there is no memory to resample them.
-bool judge(Tally& tally, const MonitorRamp& monitor, Judgement& judged)
+bool judge(Tally& tally, const GammaTarget& target, Judgement& judged)
 {
     ++tally.with_ramp;
-    const std::uint16_t* identity = resampled_to_size(tally.identity, monitor.size);
+    const std::uint16_t* identity = resampled_to_size(tally.identity, target.size);
     if (!identity) {
         tally.out_of_memory = true;
         return false;
     }
-    judged.verdict = judge_ramp(monitor.channels, identity, monitor.size);
-    if (!judge_calibration(monitor, identity, judged)) {
+    judged.verdict = judge_ramp(target.ramp, identity, target.size);
+    if (!judge_calibration(target, identity, judged)) {
         tally.out_of_memory = true;
         return false;
     }
     return true;
 }
 
-void write_line(const Tally& tally, const MonitorRamp& monitor, const Judgement* judged)
+void write_line(const Tally& tally, const GammaTarget& target, const Judgement* judged)
 {
     // Out of the stack frame, with room for a profile's long name twice.
     static char line[2400];
     line[0] = '\0';
-    append_text(line, sizeof line, monitor.name);
+    append_text(line, sizeof line, target.name);
     append_text(line, sizeof line, ": ");
-    if (monitor.error) {
+    if (target.unreadable) {
         append_text(line, sizeof line, "could not be read: ");
-        append_text(line, sizeof line, monitor.error);
+        append_text(line, sizeof line, target.unreadable);
     } else if (!judged) {
         append_text(line, sizeof line, "no gamma ramp");
     } else {
-        append_number(line, sizeof line, monitor.size);
+        append_number(line, sizeof line, target.size);
         append_text(line, sizeof line, " entries, ");
         static char words[1400];
         describe_judgement(*judged, words, sizeof words);
         append_text(line, sizeof line, words);
-        describe_profile(monitor, *judged, line, sizeof line);
+        describe_profile(target, *judged, line, sizeof line);
     }
-    if (system_maps_colours(monitor.colour)) {
+    if (system_maps_colours(target.colour)) {
         append_text(line, sizeof line,
-                    monitor.colour == ColourMode::hdr ? "; HDR on" : "; automatic colour management on");
+                    target.colour == ColourMode::hdr ? "; HDR on" : "; automatic colour management on");
         append_text(line, sizeof line, ": Windows maps colours itself, the ramp is not all you see");
     }
     write_text(tally.out, line);
     std::fputs("\n", tally.out);
 }
 
-void report_monitor(const MonitorRamp& monitor, void* context)
+void report_target(Tally& tally, const GammaTarget& target)
 {
-    Tally& tally = *static_cast<Tally*>(context);
-    tally.crtcs_known = tally.crtcs_known || monitor.crtc != 0;
-    if (monitor.error) {
-        if (monitor.drives_nothing) {
+    tally.crtcs_known = tally.crtcs_known || target.crtc != 0;
+    if (target.unreadable) {
+        if (!target.drives_monitor) {
             ++tally.unused;
             ++tally.unused_unreadable;
             return;
         }
         if (tally.unreadable++ == 0) {
-            append_text(tally.first_unreadable, sizeof tally.first_unreadable, monitor.name);
+            append_text(tally.first_unreadable, sizeof tally.first_unreadable, target.name);
             append_text(tally.first_unreadable, sizeof tally.first_unreadable, ": ");
-            append_text(tally.first_unreadable, sizeof tally.first_unreadable, monitor.error);
+            append_text(tally.first_unreadable, sizeof tally.first_unreadable, target.unreadable);
         }
         if (tally.json)
-            write_json_monitor(tally.out, {&monitor, nullptr}, tally.monitors == 0);
+            write_json_monitor(tally.out, {&target, nullptr}, tally.monitors == 0);
         else
-            write_line(tally, monitor, nullptr);
+            write_line(tally, target, nullptr);
         ++tally.monitors;
         return;
     }
     Judgement judgement;
-    judgement.calibration = calibration_of(monitor.profile);
-    if (monitor.size > 0 && !judge(tally, monitor, judgement))
+    judgement.calibration = calibration_of(target.profile);
+    if (target.size > 0 && !judge(tally, target, judgement))
         return;
-    if (monitor.drives_nothing) {
-        tally.unused += monitor.size > 0;
-        tally.unused_not_neutral += monitor.size > 0 && !looks_right(judgement);
+    if (!target.drives_monitor) {
+        tally.unused += target.size > 0;
+        tally.unused_not_neutral += target.size > 0 && !looks_right(judgement);
         return;
     }
-    const Judgement* judged = monitor.size > 0 ? &judgement : nullptr;
+    const Judgement* judged = target.size > 0 ? &judgement : nullptr;
     // Where Windows maps colours itself, the ramp does not decide the
     // status; its line still says what it holds.
-    tally.not_neutral += judged && !looks_right(judgement) && !system_maps_colours(monitor.colour);
+    tally.not_neutral += judged && !looks_right(judgement) && !system_maps_colours(target.colour);
     if (tally.json)
-        write_json_monitor(tally.out,
-                           {&monitor, judged ? &judgement.verdict : nullptr, &judgement},
+        write_json_monitor(tally.out, {&target, judged ? &judgement.verdict : nullptr, &judgement},
                            tally.monitors == 0);
     else
-        write_line(tally, monitor, judged);
+        write_line(tally, target, judged);
     ++tally.monitors;
 }
 
@@ -147,37 +146,35 @@ void report_unused(const Tally& tally)
     std::fputs("\n", tally.out);
 }
 
-int fail(std::FILE* out, std::FILE* err, const char* reason)
-{
-    // What was written so far comes first, wherever the two streams go. A
-    // chosen monitor that is not there is a refused command line.
-    std::fflush(out);
-    std::fputs(failed_on_unknown_name() ? "gamma-reset: " : failure_start, err);
-    write_text(err, reason);
-    std::fputs("\n", err);
-    return failure_status;
-}
-
 }  // namespace
 
-int run_gamma_check(std::FILE* out, std::FILE* err, bool json)
+int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_line)
 {
     GammaRamp identity;
     build_linear_ramp(identity);
     ResampledRamps resampled(identity);
-    Tally tally{out, json, resampled};
-    if (json)
+    Tally tally{out, command_line.json, resampled};
+    if (tally.json)
         write_json_start(out);
-    Screen* screen = open_screen(failure_start, failure_status);
-    const bool read = read_ramp_of_every_monitor(screen, report_monitor, &tally);
-    const char* error = !read                 ? display_failure_reason()
-                        : tally.out_of_memory ? "out of memory"
+    Failure failure;
+    Display* display = open_display(failure_start, failure_status, failure);
+    TargetList list;
+    if (display) {
+        list = list_targets(display, {command_line.monitors, command_line.monitor_count, true, true});
+        failure = list.failure;
+    }
+    for (int i = 0; failure.kind == FailureKind::none && i < list.count; ++i)
+        report_target(tally, list.targets[i]);
+    static char reason[1024];
+    describe_failure(failure, reason, sizeof reason);
+    const char* error = failure.kind != FailureKind::none ? reason
+                        : tally.out_of_memory             ? "out of memory"
                         : tally.with_ramp == 0 && tally.unreadable == 0 ? "no monitor has a gamma ramp"
                                                                           : nullptr;
-    if (!error && !json)
+    if (!error && !tally.json)
         report_unused(tally);
     const int status = error || tally.unreadable ? failure_status : tally.not_neutral > 0 ? 1 : 0;
-    // The monitors that were read are reported; the reason names those
+    // The targets that were read are reported; the reason names those
     // that were not.
     if (!error && tally.unreadable) {
         if (tally.unreadable > 1) {
@@ -189,12 +186,16 @@ int run_gamma_check(std::FILE* out, std::FILE* err, bool json)
         }
         error = tally.first_unreadable;
     }
-    if (json)
+    if (tally.json)
         write_json_end(out, status, tally.crtcs_known ? tally.unused : -1,
                        tally.unused_not_neutral == 0 && tally.unused_unreadable == 0, error);
+    // What was written so far comes first, wherever the two streams go.
+    std::fflush(out);
+    if (error && failure.kind == FailureKind::none)
+        failure = {FailureKind::other, nullptr, error};
     if (error)
-        fail(out, err, error);
-    if (screen)
-        close_screen(screen);
+        write_failure_line(err, failure_start, failure);
+    if (display)
+        close_display(display);
     return status;
 }

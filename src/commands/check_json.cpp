@@ -22,11 +22,11 @@ void write_number(std::FILE* out, unsigned long number)
 
 const char* state_name(const JsonMonitor& entry)
 {
-    if (entry.monitor->error)
+    if (entry.target->unreadable)
         return "unreadable";
     if (!entry.verdict)
         return "no ramp";
-    if (entry.judgement && entry.judgement->holds_calibration)
+    if (entry.judgement && holds_calibration(*entry.judgement))
         return "calibration";
     switch (entry.verdict->state) {
     case RampState::identity: return "exact";
@@ -50,7 +50,19 @@ void write_triple(std::FILE* out, const unsigned (&values)[3], bool hundredths)
     std::fputs(text, out);
 }
 
-// A monitor's "profile": null where it has none, else its name, the state
+const char* calibration_state_name(CalibrationState state)
+{
+    switch (state) {
+    case CalibrationState::none: return "none";
+    case CalibrationState::not_loaded: return "not loaded";
+    case CalibrationState::loaded: return "loaded";
+    case CalibrationState::damaged: return "damaged";
+    case CalibrationState::unreadable: break;
+    }
+    return "unreadable";
+}
+
+// A target's "profile": null where it has none, else its name, the state
 // of its calibration and, where it has one, how far the ramp is from it.
 void write_json_profile(std::FILE* out, const Judgement* judged)
 {
@@ -61,11 +73,11 @@ void write_json_profile(std::FILE* out, const Judgement* judged)
     std::fputs("{\"name\": ", out);
     write_json_string_or_null(out, judged->calibration.name[0] ? judged->calibration.name : nullptr);
     std::fputs(", \"calibration\": \"", out);
-    std::fputs(judged->calibration_state, out);
+    std::fputs(calibration_state_name(judged->calibration.state), out);
     std::fputs("\"", out);
     // How far the ramp is from the calibration, beside the numbers that
     // measure it against the identity.
-    if (judged->has_curve) {
+    if (judged->curve_differs) {
         char difference[48] = ", \"largest_difference\": ";
         append_number(difference, sizeof difference, judged->against_curve.largest_difference);
         std::fputs(difference, out);
@@ -114,25 +126,25 @@ void write_json_start(std::FILE* out)
 
 void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first)
 {
-    const MonitorRamp& monitor = *entry.monitor;
+    const GammaTarget& target = *entry.target;
     std::fputs(first ? "\n  {\"name\": " : ",\n  {\"name\": ", out);
-    write_json_string(out, monitor.output ? monitor.output : monitor.name);
+    write_json_string(out, *target.monitor ? target.monitor : target.name);
     std::fputs(", \"screen\": ", out);
-    if (monitor.screen >= 0)
-        write_number(out, static_cast<unsigned long>(monitor.screen));
+    if (target.screen >= 0)
+        write_number(out, static_cast<unsigned long>(target.screen));
     else
         std::fputs("null", out);
     std::fputs(", \"crtc\": ", out);
-    if (monitor.crtc) {
+    if (target.crtc) {
         char crtc[16] = "\"";
-        append_hex(crtc, sizeof crtc, monitor.crtc);
+        append_hex(crtc, sizeof crtc, target.crtc);
         append_text(crtc, sizeof crtc, "\"");
         std::fputs(crtc, out);
     } else {
         std::fputs("null", out);
     }
     std::fputs(", \"size\": ", out);
-    write_number(out, monitor.size);
+    write_number(out, target.size);
     std::fputs(", \"state\": \"", out);
     std::fputs(state_name(entry), out);
     std::fputs("\", \"largest_difference\": ", out);
@@ -154,13 +166,13 @@ void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first)
     else
         std::fputs("null", out);
     std::fputs(", \"error\": ", out);
-    write_json_string_or_null(out, monitor.error);
+    write_json_string_or_null(out, target.unreadable);
     // Whether the system maps the monitor's colours itself: null where it
     // cannot be told.
     std::fputs(", \"hdr\": ", out);
-    write_json_string_or_null(out, monitor.colour == ColourMode::hdr           ? "on"
-                                   : monitor.colour == ColourMode::auto_colour ? "auto colour"
-                                   : monitor.colour == ColourMode::off         ? "off"
+    write_json_string_or_null(out, target.colour == ColourMode::hdr           ? "on"
+                                   : target.colour == ColourMode::auto_colour ? "auto colour"
+                                   : target.colour == ColourMode::off         ? "off"
                                                                                : nullptr);
     std::fputs(", \"profile\": ", out);
     write_json_profile(out, entry.judgement);

@@ -13,11 +13,11 @@
 #include "display.h"
 #include "ramp_check.h"
 
-// One monitor as the document gives it. `verdict` is null for a monitor
-// without a ramp; `judgement`, its ramp against its profile, null for one
-// that could not be read.
+// One target as the document gives it, under "monitors". `verdict` is
+// null for a target without a ramp; `judgement`, its ramp against its
+// profile, null for one that could not be read.
 struct JsonMonitor {
-    const MonitorRamp* monitor;
+    const GammaTarget* target;
     const RampVerdict* verdict;
     const Judgement* judgement = nullptr;
 };

@@ -1,8 +1,13 @@
 #include "reset_command.h"
 
+#include <cstdlib>
+
 #include "calibration.h"
 #include "display.h"
+#include "failure_reason.h"
 #include "gamma_ramp.h"
+#include "resampled_ramps.h"
+#include "text_append.h"
 #include "text_output.h"
 
 namespace {
@@ -10,9 +15,94 @@ namespace {
 constexpr const char* failure_start = "gamma-reset: could not set the gamma ramp: ";
 constexpr int failure_status = 1;
 
+// The table each target is to hold, in `tables`: the identity at its
+// size, or with calibrations its profile's curve, each made once; null for
+// a target without a ramp, and for one whose profile is damaged or cannot
+// be read, which is left as it is (`left` says how many, `first_left`
+// which). False when there is no memory for them.
+bool make_tables(const TargetList& list, ResampledRamps& identity, bool calibration, const std::uint16_t** tables,
+                 int& left, int& first_left)
+{
+    for (int i = 0; i < list.count; ++i) {
+        const GammaTarget& target = list.targets[i];
+        if (target.size == 0)
+            continue;
+        const std::uint16_t* same = resampled_to_size(identity, target.size);
+        if (!same)
+            return false;
+        if (!calibration) {
+            tables[i] = same;
+            continue;
+        }
+        auto* table = static_cast<std::uint16_t*>(std::malloc(3 * target.size * sizeof(std::uint16_t)));
+        if (!table)
+            return false;
+        tables[i] = table;
+        if (make_calibrated_table(calibration_of(target.profile), same, table, target.size))
+            continue;
+        std::free(table);
+        tables[i] = nullptr;
+        first_left = left++ ? first_left : i;
+    }
+    return true;
+}
+
+// The reason for the targets whose profile is damaged or cannot be read,
+// once the others were loaded.
+void describe_left_targets(const TargetList& list, int left, int first_left, const LoadResult& result, char* out,
+                           std::size_t room)
+{
+    const GammaTarget& first = list.targets[first_left];
+    const MonitorProfile& profile = first.profile;
+    out[0] = '\0';
+    append_text(out, room, first.name);
+    append_text(out, room, " was left as it is: its profile (");
+    append_text(out, room, profile.origin ? profile.origin : "?");
+    append_text(out, room, profile.unreadable ? ") cannot be read: " : ") is damaged");
+    append_text(out, room, profile.unreadable ? profile.unreadable : "");
+    append_more(out, room, left - 1, display_words.monitor);
+    for (int i = 0; i < list.count; ++i) {
+        if (!list.targets[i].drives_monitor || result.outcomes[i] != LoadOutcome::took)
+            continue;
+        append_text(out, room, "; the other ");
+        append_text(out, room, display_words.monitor);
+        append_text(out, room, "s were loaded");
+        return;
+    }
+}
+
+// Lists the targets, makes their tables and loads them: the failure, or
+// none when every target took its table.
+Failure reset_targets(Display* display, const CommandLine& command_line, ResampledRamps& identity)
+{
+    const bool calibration = command_line.calibration;
+    const TargetList list =
+        list_targets(display, {command_line.monitors, command_line.monitor_count, false, calibration});
+    if (list.failure.kind != FailureKind::none)
+        return list.failure;
+    auto** tables = static_cast<const std::uint16_t**>(std::calloc(std::size_t(list.count) + 1, sizeof(void*)));
+    int left = 0, first_left = 0;
+    Failure failure{FailureKind::other, nullptr, "out of memory"};
+    if (tables && make_tables(list, identity, calibration, tables, left, first_left)) {
+        const LoadResult result = load_tables(display, list, tables);
+        failure = result.failure;
+        // A target that failed its load says more than one left as it is;
+        // one without a ramp less.
+        if (left > 0 && (failure.kind == FailureKind::none || failure.kind == FailureKind::no_ramp)) {
+            static char reason[1024];
+            describe_left_targets(list, left, first_left, result, reason, sizeof reason);
+            failure = {FailureKind::other, nullptr, reason};
+        }
+    }
+    for (int i = 0; calibration && tables && i < list.count; ++i)
+        std::free(const_cast<std::uint16_t*>(tables[i]));
+    std::free(tables);
+    return failure;
+}
+
 }  // namespace
 
-int run_gamma_reset(std::FILE* out, std::FILE* err, bool calibration)
+int run_gamma_reset(std::FILE* out, std::FILE* err, const CommandLine& command_line)
 {
     // Output errors are ignored on purpose: a closed or full standard output
     // must not keep the screen from being reset, nor change the status.
@@ -21,30 +111,23 @@ int run_gamma_reset(std::FILE* out, std::FILE* err, bool calibration)
     // ends keeps what it had announced.
     std::fputs("Attempting to reset gamma ramp\n", out);
     std::fflush(out);
-    Screen* screen = open_screen(failure_start, failure_status);
+    Failure failure;
+    Display* display = open_display(failure_start, failure_status, failure);
 
     std::fputs("Calculating...\n", out);
     GammaRamp ramp;
     build_linear_ramp(ramp);
+    ResampledRamps identity(ramp);
 
     std::fputs("Setting...\n", out);
     std::fflush(out);
-    // Asked even without a screen: the platform may still reach monitors,
-    // and otherwise keeps the reason the screen could not be opened.
-    // To the calibration, each monitor's ramp is made from its profile.
-    const bool loaded = calibration ? load_calibration_on_every_monitor(screen, calibrated_ramp, nullptr)
-                                    : load_ramp_on_every_monitor(screen, ramp);
-    // A chosen monitor that is not there is a mistake in the command line,
-    // said as the refusal it is: nothing was sent.
-    const bool mistyped = !loaded && failed_on_unknown_name();
-    if (!loaded) {
-        // Written piece by piece: printf would bring a formatter of its own
-        // into the Windows exe and triple its size.
-        std::fputs(mistyped ? "gamma-reset: " : failure_start, err);
-        write_text(err, display_failure_reason());
-        std::fputs("\n", err);
-    }
-    if (screen)
-        close_screen(screen);
-    return loaded ? 0 : mistyped ? 2 : failure_status;
+    // Written piece by piece: printf would bring a formatter of its own
+    // into the Windows exe and triple its size.
+    if (display)
+        failure = reset_targets(display, command_line, identity);
+    if (failure.kind != FailureKind::none)
+        write_failure_line(err, failure_start, failure);
+    if (display)
+        close_display(display);
+    return failure.kind == FailureKind::none ? 0 : is_mistyped(failure) ? 2 : failure_status;
 }

@@ -1,70 +1,66 @@
 #pragma once
 
-// The display a reset or a check talks to, in the program's own words.
-// Each platform has one file behind it: windows/display.cpp (the screen's
-// device context and each display's own), x11/display.cpp (an X
-// connection and RandR).
+// What a platform offers the commands, as data both ways: the opened
+// display, the gamma targets it would act on (a CRTC, or a display's
+// device context), and the tables loaded into them. A target may drive a
+// monitor, the picture a person sees. The commands decide everything
+// else: which table each target gets, how it is judged, what is said.
 
 #include <cstddef>
 #include <cstdint>
 
-#include "gamma_ramp.h"
+// The opened display: an X connection, or Windows' screen context; what
+// it holds is the platform's business.
+struct Display;
 
-// The opened screen; what it holds is the platform's business.
-struct Screen;
+// How a display call failed, for the commands to word.
+enum class FailureKind {
+    none,
+    no_display,    // `words`: why the display could not be opened
+    unknown_name,  // `what`: the chosen name; `words`: what it is ("is off"),
+                   // or null with `known`, the monitors there are
+    no_ramp,       // `words`: which have none
+    refused,       // `what` refused the ramp; `words`: the system's own, or null
+    refused_read,  // `what` took the ramp but refused to read it back
+    not_kept,      // `what` took the ramp but holds another, after every try
+    other,         // `words`: a lost connection, a malformed reply, no memory
+};
 
-// Opens the whole screen, or gives null when there is no screen to reach
-// (display_failure_reason() then says why). `failure_line_start` is how the
-// caller's failure line begins ("gamma-reset: could not ...: ") and
-// `failure_status` the status it ends with: should the system never
-// return, a platform that promises a deadline writes that line with its
-// reason itself and ends the process so.
-Screen* open_screen(const char* failure_line_start, int failure_status);
+struct Failure {
+    FailureKind kind = FailureKind::none;
+    const char* what = nullptr;
+    const char* words = nullptr;
+    const char* known = nullptr;
+    // Of the targets sent a ramp, how many more failed alike and how many
+    // took it, where the platform counts them.
+    int others_failed = 0;
+    int others_took = 0;
+};
 
-// Loads `ramp` into every monitor of the screen and reads it back. Also
-// called with a null screen, so that the platform can try what it still
-// can and keep its own reason; true only when every monitor took the ramp.
-bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp);
+// The words a platform's lines use: for what refuses a ramp ("the X
+// server"), a target ("CRTC") and a monitor ("monitor"); on Windows a
+// target and a monitor are both a "display".
+struct DisplayWords {
+    const char* system;
+    const char* target;
+    const char* monitor;
+};
+extern const DisplayWords display_words;
 
-// A monitor that refuses a ramp, or takes it and holds another one, is
+// Opens the display; a failure of kind no_display when there is none to
+// reach. `failure_line_start` is how the caller's failure line begins
+// ("gamma-reset: could not ...: ") and `failure_status` the status it
+// ends with: should the system never return, a platform that promises a
+// deadline writes that line with its reason itself and ends the process
+// so. Null, with the failure, when there is no display to reach.
+Display* open_display(const char* failure_line_start, int failure_status, Failure& failure);
+void close_display(Display* display);
+
+// A target that refuses a ramp, or takes it and holds another one, is
 // sent it again, up to this many tries in all: some drivers refuse the
 // first set and take the same ramp on the next, and gamma tools settled on
 // ten tries, with no wait between them.
 constexpr int load_attempts = 10;
-
-// A monitor's ICC profile as the system holds it, where it was asked for:
-// its bytes (null where the monitor has none), the name the system gives
-// it (a file's, on Windows; else null) and where it comes from, in words
-// ("the root window's _ICC_PROFILE_1", the file's path), all valid as long
-// as the bytes.
-struct MonitorProfile {
-    const unsigned char* bytes;
-    std::size_t length;
-    const char* name;
-    const char* origin;
-    // A CRTC that drives outputs whose profiles differ: the first output's.
-    bool outputs_differ;
-    // Why the profile the system names cannot be read ("The system cannot
-    // find the file specified", too large), in the system's words where it
-    // has some; then `bytes` is null. Null when it was read.
-    const char* unreadable;
-};
-
-// Whether the next reads and loads also ask for each monitor's profile (a
-// check, or a reset to the calibration); a plain reset reads none.
-void ask_for_profiles(bool asked);
-
-// The ramp a monitor with `profile` is to hold: `channels`, three channels
-// of `size` entries back to back, filled in; false when the profile is
-// damaged, and the monitor is then left as it is.
-using RampForProfile = bool (*)(const MonitorProfile& profile, std::uint16_t* channels, std::size_t size,
-                                void* context);
-
-// Loads into every monitor the ramp that `ramp_for` gives for its profile,
-// and reads it back, as load_ramp_on_every_monitor does the identity; a
-// monitor whose profile is damaged fails the load, named with its
-// profile's origin, once the others are loaded.
-bool load_calibration_on_every_monitor(Screen* screen, RampForProfile ramp_for, void* context);
 
 // How the system shows colours on a monitor, where it can be told: with
 // HDR, or automatic colour management on an SDR screen, Windows maps
@@ -79,43 +75,75 @@ inline bool system_maps_colours(ColourMode colour)
     return colour == ColourMode::hdr || colour == ColourMode::auto_colour;
 }
 
-// One monitor's ramp as read back: `size` entries of each channel, three
-// channels back to back. A monitor without a gamma ramp has size 0. A CRTC
-// that drives no output still has a ramp, which a reset loads too, but it
-// shows no picture.
-struct MonitorRamp {
-    const char* name;  // as people know it: UTF-8, no control characters
-    std::size_t size;
-    const std::uint16_t* channels;
-    bool drives_nothing = false;
-    const char* output = nullptr;  // the monitor's own name: "DP-1", "\\.\DISPLAY2"
-    int screen = -1;               // the X screen, where there are such
-    unsigned crtc = 0;             // the CRTC, where there are such
-    // Why its ramp could not be read, though the others were; then
-    // `channels` is null.
-    const char* error = nullptr;
-    ColourMode colour = ColourMode::unknown;
-    MonitorProfile profile = {};
+// A monitor's ICC profile as the system holds it: its bytes (null where
+// the target has none), the name the system gives it (a file's, on
+// Windows; else null) and where it comes from, in words ("the root
+// window's _ICC_PROFILE_1", the file's path; null without a profile).
+struct MonitorProfile {
+    const unsigned char* bytes;
+    std::size_t length;
+    const char* name;
+    const char* origin;
+    // A CRTC that drives outputs whose profiles differ: the first output's.
+    bool outputs_differ;
+    // Why the profile the system names cannot be read ("The system cannot
+    // find the file specified", too large), in the system's words where it
+    // has some; then `bytes` is null. Null when it was read.
+    const char* unreadable;
 };
-using MonitorReport = void (*)(const MonitorRamp& monitor, void* context);
 
-// Reads the ramp of every monitor that a reset would load, changing
-// nothing, and hands each to `report` in turn, also those that could not
-// be read with why; false, before reporting any, when none could be read
-// at all. Also called with a null screen.
-bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* context);
+// What the commands ask to act on.
+struct TargetRequest {
+    // The monitors chosen, by the names people know them by; none: every
+    // target. A name that is no monitor's fails the list.
+    const char* const* names = nullptr;
+    int name_count = 0;
+    bool ramps = false;     // each target's ramp as it is now (a check)
+    bool profiles = false;  // each target's profile (a check, a calibration)
+};
 
-void close_screen(Screen* screen);
+// One gamma target, as listed. Its texts are UTF-8 without control
+// characters, valid until the display is closed.
+struct GammaTarget {
+    // As people know it: "DP-1 (CRTC 0x3f)", "CRTC 0x45 (off)",
+    // "\\.\DISPLAY1 (Generic PnP Monitor)"; a plain reset asks no names,
+    // and then a CRTC is "CRTC 0x3f".
+    const char* name = "";
+    // The monitor's own name: "DP-1", "\\.\DISPLAY2".
+    const char* monitor = "";
+    int screen = -1;    // the X screen, where there are such
+    unsigned crtc = 0;  // the CRTC, where there are such
+    std::size_t size = 0;  // entries a channel; 0: no gamma ramp
+    // A CRTC that drives no output still has a ramp, which a reset loads
+    // too, but it shows no picture. Told where names were asked.
+    bool drives_monitor = true;
+    // Its ramp as it is, where asked: three channels of `size` entries back
+    // to back; null where it could not be read, and `unreadable` says why.
+    const std::uint16_t* ramp = nullptr;
+    const char* unreadable = nullptr;
+    ColourMode colour = ColourMode::unknown;
+    MonitorProfile profile = {};  // where asked
+};
 
-// Chooses the monitors that the loads and reads act on, by the names
-// people know them by (`names` must stay valid); with none chosen, every
-// monitor. A name that matches no monitor fails the load or read before
-// anything is sent, with a reason that lists the names there are.
-void choose_monitors(const char* const* names, int count);
+struct TargetList {
+    const GammaTarget* targets = nullptr;
+    int count = 0;
+    Failure failure;  // none when listed
+};
 
-// Whether the last failure was a chosen name that matches no monitor.
-bool failed_on_unknown_name();
+// Lists what a reset would act on, changing nothing, asking the system
+// only for what `request` needs.
+TargetList list_targets(Display* display, const TargetRequest& request);
 
-// Why the last failed display call failed, in plain words (no line end).
-// The text stays valid until the next display call.
-const char* display_failure_reason();
+// What a target did with its table.
+enum class LoadOutcome { left, took, failed };
+
+struct LoadResult {
+    const LoadOutcome* outcomes = nullptr;  // one for each listed target
+    Failure failure;  // the first that did not take its table; none when all did
+};
+
+// Loads `tables[i]`, three channels of targets[i].size entries, into each
+// target i of the list, reads each back and tries again within
+// load_attempts; a null table leaves its target as it is.
+LoadResult load_tables(Display* display, const TargetList& list, const std::uint16_t* const* tables);

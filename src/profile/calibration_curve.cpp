@@ -4,7 +4,7 @@
 
 namespace {
 
-unsigned table_entry(const Calibration& calibration, int channel, std::size_t index)
+unsigned table_entry(const CalibrationCurve& calibration, int channel, std::size_t index)
 {
     const std::size_t own = calibration.channels == 1 ? 0 : std::size_t(channel);
     const unsigned char* at = calibration.table + (own * calibration.entries + index) * calibration.entry_bytes;
@@ -19,7 +19,7 @@ std::uint16_t entry_of(double value)
 
 }  // namespace
 
-void evaluate_calibration(const Calibration& calibration, std::uint16_t* channels, std::size_t size)
+void evaluate_calibration(const CalibrationCurve& calibration, std::uint16_t* channels, std::size_t size)
 {
     for (int c = 0; c < 3; ++c) {
         for (std::size_t i = 0; i < size; ++i) {

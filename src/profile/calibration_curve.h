@@ -11,4 +11,4 @@
 // channels back to back: a table by linear interpolation between its
 // entries, a formula evaluated at each entry. Only for a table or a
 // formula.
-void evaluate_calibration(const Calibration& calibration, std::uint16_t* channels, std::size_t size);
+void evaluate_calibration(const CalibrationCurve& calibration, std::uint16_t* channels, std::size_t size);

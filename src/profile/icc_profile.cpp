@@ -35,13 +35,13 @@ double fixed(const unsigned char* at)
     return static_cast<std::int32_t>(read32(at)) / 65536.0;
 }
 
-Calibration read_vcgt(const Tag& tag)
+CalibrationCurve read_vcgt(const Tag& tag)
 {
-    Calibration damaged;
+    CalibrationCurve damaged;
     damaged.kind = CalibrationKind::damaged;
     if (tag.size < 12 || read32(tag.data) != signature("vcgt"))
         return damaged;
-    Calibration calibration;
+    CalibrationCurve calibration;
     const std::uint32_t type = read32(tag.data + 8);
     if (type == 0) {
         if (tag.size < 18)
@@ -177,7 +177,7 @@ ProfileFacts read_profile(const unsigned char* bytes, std::size_t length)
             description = {bytes + offset, tag_size};
         }
     }
-    facts.calibration = vcgt.data ? read_vcgt(vcgt) : Calibration{};
+    facts.calibration = vcgt.data ? read_vcgt(vcgt) : CalibrationCurve{};
     if (description.data)
         read_name(description, facts.name, sizeof facts.name);
     return facts;

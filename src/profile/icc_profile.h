@@ -18,7 +18,7 @@ enum class CalibrationKind {
     damaged,
 };
 
-struct Calibration {
+struct CalibrationCurve {
     CalibrationKind kind = CalibrationKind::none;
     // A table: `entries` per channel of `entry_bytes` (1 or 2) each,
     // big-endian, the channels back to back, inside the profile: three, or
@@ -34,7 +34,7 @@ struct Calibration {
 };
 
 struct ProfileFacts {
-    Calibration calibration;
+    CalibrationCurve calibration;
     // The profile's description ('desc', or the first record of 'mluc'),
     // as UTF-8; empty where it has none that can be read. A description
     // that cannot be read is no description: it never makes the profile

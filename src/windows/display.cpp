@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "colour_mode.h"
+#include "gamma_ramp.h"
 #include "error_text.h"
 #include "letter_case.h"
 #include "profile_file.h"
@@ -17,33 +18,20 @@
 #include "text_append.h"
 #include "trimmed.h"
 
-struct Screen {
-    HDC dc;
+struct Display {
+    HDC dc;  // the screen's context, GetDC(NULL); null when it cannot be had
 };
+
+const DisplayWords display_words = {"Windows", "display", "display"};
 
 namespace {
 
-Screen the_screen;
-char failure_text[1024];
+Display the_display;
 
-// The first display that did not take the ramp, by name, and why: the
-// error it refused with, or that it took the call and holds another ramp.
-struct FailedDisplay {
-    WCHAR display[32];
-    DWORD code;
-    bool not_kept;
-};
-
-void add_to_failure(const char* text)
-{
-    append_text(failure_text, sizeof failure_text, text);
-}
-
-void set_failure(const char* text)
-{
-    failure_text[0] = '\0';
-    add_to_failure(text);
-}
+// A failure's texts.
+char failure_what[200];
+char failure_words[300];
+char known_names[600];
 
 // Appends a name of the system's, of up to `length` UTF-16 units, as
 // every name is shown: UTF-8, control characters as '?'.
@@ -58,29 +46,12 @@ void append_name(char* out, std::size_t room, const WCHAR* name, int length)
     append_text(out, room, shown);
 }
 
-// " (and 2 more displays)" where others failed alike.
-void add_more_displays(int others)
+// A refusal in the system's own words.
+Failure refused_with(const char* what, DWORD code)
 {
-    if (others > 0) {
-        char more[48];
-        wsprintfA(more, " (and %d more display%s)", others, others == 1 ? "" : "s");
-        add_to_failure(more);
-    }
-}
-
-void describe_failed_display(const FailedDisplay& first, int others)
-{
-    failure_text[0] = '\0';
-    append_name(failure_text, sizeof failure_text, first.display, 32);
-    if (first.not_kept) {
-        char words[80];
-        wsprintfA(words, " took the gamma ramp but holds another one, after %d tries", load_attempts);
-        add_to_failure(words);
-    } else {
-        add_to_failure(": ");
-        add_to_failure(windows_error_text(first.code));
-    }
-    add_more_displays(others);
+    failure_words[0] = '\0';
+    append_text(failure_words, sizeof failure_words, windows_error_text(code));
+    return {FailureKind::refused, what, failure_words};
 }
 
 // Whether a context that refused has no gamma ramp at all. The capability
@@ -124,35 +95,26 @@ Outcome set_ramp(HDC dc, const WCHAR* device, const GammaRamp& ramp, DWORD& code
     return lacks_gamma_ramp(dc) ? Outcome::no_ramp : Outcome::refused;
 }
 
-// The displays chosen by name, and whether the last failure was one that
-// is not there.
-const char* const* chosen_names = nullptr;
-int chosen_count = 0;
-bool unknown_name = false;
+constexpr int max_displays = 64;
 
-// Whether a check reads the displays' profiles.
-bool profiles_asked = false;
-
-// Calls `visit` with the name of each display attached to the desktop.
+// The displays attached to the desktop, by their devices' names.
 // Mirroring drivers (remote desktop, screen capture) are no monitor of
-// their own. Gives how many displays.
-template <typename Visit>
-int for_each_display_name(Visit visit)
+// their own.
+WCHAR attached[max_displays][32];
+int attached_count;
+
+void find_attached_displays()
 {
-    int count = 0;
+    attached_count = 0;
     DISPLAY_DEVICEW device;
-    for (DWORD index = 0;; ++index) {
+    for (DWORD index = 0; attached_count < max_displays; ++index) {
         device.cb = sizeof device;
         if (!EnumDisplayDevicesW(nullptr, index, &device, 0))
             break;
-        if (!(device.StateFlags & DISPLAY_DEVICE_ATTACHED_TO_DESKTOP) ||
-            (device.StateFlags & DISPLAY_DEVICE_MIRRORING_DRIVER))
-            continue;
-        ++count;
-        if (!visit(device.DeviceName))
-            break;
+        if ((device.StateFlags & DISPLAY_DEVICE_ATTACHED_TO_DESKTOP) &&
+            !(device.StateFlags & DISPLAY_DEVICE_MIRRORING_DRIVER))
+            lstrcpynW(attached[attached_count++], device.DeviceName, 32);
     }
-    return count;
 }
 
 // Whether `typed` names the display: "\\.\DISPLAY2" or "DISPLAY2", in any
@@ -170,82 +132,101 @@ bool names_display(const char* typed, const WCHAR* device)
     return same_ignoring_case(chosen, name) || same_ignoring_case(chosen, short_name);
 }
 
-bool is_chosen(const WCHAR* device)
+bool is_chosen(const WCHAR* device, const TargetRequest& request)
 {
-    for (int i = 0; i < chosen_count; ++i)
-        if (names_display(chosen_names[i], device))
+    for (int i = 0; i < request.name_count; ++i)
+        if (names_display(request.names[i], device))
             return true;
-    return chosen_count == 0;
+    return request.name_count == 0;
 }
 
-// Every chosen name is a display's; false, with the reason (the names
-// there are), when one is not.
-bool chosen_names_are_displays()
+// Every chosen name is a display's; the failure, with the names there
+// are, when one is not.
+Failure check_chosen_names(const TargetRequest& request)
 {
-    unknown_name = false;
-    for (int i = 0; i < chosen_count; ++i) {
+    for (int i = 0; i < request.name_count; ++i) {
         bool found = false;
-        for_each_display_name([&](const WCHAR* device) {
-            found = names_display(chosen_names[i], device);
-            return !found;
-        });
+        for (int d = 0; d < attached_count && !found; ++d)
+            found = names_display(request.names[i], attached[d]);
         if (found)
             continue;
-        char shown[64];
-        make_shown(chosen_names[i], lstrlenA(chosen_names[i]), shown, sizeof shown);
-        failure_text[0] = '\0';
-        add_to_failure("no display is named \"");
-        add_to_failure(shown);
-        add_to_failure("\"; the displays are:");
-        int listed = 0;
-        for_each_display_name([&](const WCHAR* device) {
-            add_to_failure(listed++ ? ", " : " ");
-            append_name(failure_text, sizeof failure_text, device, 32);
-            return true;
-        });
-        if (!listed)
-            add_to_failure(" none");
-        unknown_name = true;
-        return false;
+        make_shown(request.names[i], lstrlenA(request.names[i]), failure_what, 64);
+        known_names[0] = '\0';
+        for (int d = 0; d < attached_count; ++d) {
+            append_text(known_names, sizeof known_names, d ? ", " : "");
+            append_name(known_names, sizeof known_names, attached[d], 32);
+        }
+        return {FailureKind::unknown_name, failure_what, nullptr, known_names};
     }
-    return true;
+    return {};
 }
 
-// The chosen displays attached to the desktop, each with a context of its
-// own, made for it and deleted again (ReleaseDC would leave a made context
-// alive); the context is null when it could not be made, with its error in
-// `code`.
-struct AttachedDisplay {
+// A target: a chosen display attached to the desktop, with a context of
+// its own, made for it and deleted again (ReleaseDC would leave a made
+// context alive), null when it could not be made, with its error in
+// `code`; or where none is listed, the screen. What a list read of it.
+struct Target {
     WCHAR device[32];
     HDC dc;
     DWORD code;
+    char name[400];
+    char own_name[100];  // \\.\DISPLAY1
+    char unreadable[300];
+    ProfileFile profile;
+    GammaRamp ramp;
 };
-constexpr int max_displays = 64;
-AttachedDisplay attached[max_displays];
+Target targets[max_displays];
+// From the heap: in static storage their defaults would take room in the
+// exe's file.
+GammaTarget* listed;
+LoadOutcome outcomes[max_displays];
+int target_count;
+// Whether the list was the screen's alone, and whether displays were
+// chosen; with none chosen, the screen's context also reaches them all.
+bool screen_only;
+bool any_chosen;
 
-// Fills `attached`; gives how many were chosen, and in `listed` how many
-// are attached, chosen or not.
-int open_displays(int& listed)
+// Fills `targets` with the chosen displays; gives how many.
+int open_displays(const TargetRequest& request)
 {
     int count = 0;
-    listed = for_each_display_name([&](const WCHAR* device) {
-        if (!is_chosen(device))
-            return true;
-        AttachedDisplay& display = attached[count++];
-        lstrcpynW(display.device, device, 32);
+    for (int d = 0; d < attached_count; ++d) {
+        if (!is_chosen(attached[d], request))
+            continue;
+        Target& target = targets[count++];
+        lstrcpynW(target.device, attached[d], 32);
         SetLastError(0);
-        display.dc = CreateDCW(L"DISPLAY", device, nullptr, nullptr);
-        display.code = display.dc ? 0 : GetLastError();
-        return count < max_displays;
-    });
+        target.dc = CreateDCW(L"DISPLAY", attached[d], nullptr, nullptr);
+        target.code = target.dc ? 0 : GetLastError();
+    }
     return count;
 }
 
-void close_displays(int count)
+// "\\.\DISPLAY1 (Generic PnP Monitor)": the device, and the monitor on it
+// where the system names one, as UTF-8.
+void name_display(const WCHAR* device, char* out, std::size_t room)
 {
-    for (int i = 0; i < count; ++i)
-        if (attached[i].dc)
-            DeleteDC(attached[i].dc);
+    out[0] = '\0';
+    append_name(out, room, device, 32);
+    DISPLAY_DEVICEW monitor;
+    monitor.cb = sizeof monitor;
+    if (EnumDisplayDevicesW(device, 0, &monitor, 0) && monitor.DeviceString[0]) {
+        append_text(out, room, " (");
+        append_name(out, room, monitor.DeviceString, 128);
+        append_text(out, room, ")");
+    }
+}
+
+// Reads the target's ramp, where asked; false when it refused although it
+// has a ramp, with the refusal's code.
+bool read_ramp(Target& target, bool& has_ramp)
+{
+    SetLastError(0);
+    has_ramp = target.dc && GetDeviceGammaRamp(target.dc, &target.ramp);
+    if (has_ramp)
+        return true;
+    target.code = target.dc ? GetLastError() : target.code;
+    return lacks_gamma_ramp(target.dc);
 }
 
 // Whether the context holds `ramp` already, read before the run sets any:
@@ -272,269 +253,171 @@ void nudge(HDC dc, const GammaRamp& ramp)
 
 }  // namespace
 
-Screen* open_screen(const char*, int)
+Display* open_display(const char*, int, Failure&)
 {
-    the_screen.dc = GetDC(nullptr);
-    return the_screen.dc ? &the_screen : nullptr;
+    // Without the screen's context the displays' own may still be had.
+    the_display.dc = GetDC(nullptr);
+    return &the_display;
 }
 
 namespace {
 
-// Where each display's ramp comes from, when it is each display's
-// calibration: its profile.
-struct RampSource {
-    RampForProfile ramp_for;
-    void* context;
-};
-
-GammaRamp display_ramps[max_displays];
-bool display_damaged[max_displays];
-GammaRamp screen_ramp;
-
-// The profile being turned into a ramp, out of the stack frame.
-ProfileFile calibrating;
-
-// Each display's ramp from its profile; false for one whose profile is
-// damaged or cannot be read, which the failure names (the first one only).
-bool calibrate(const RampSource& source, HDC dc, const WCHAR* device, GammaRamp& ramp, int& damaged)
+// Lists the targets into `listed`; the failure, where a check finds none
+// it can judge.
+Failure list_into(Display* display, const TargetRequest& request)
 {
-    ProfileFile& profile = calibrating;
-    read_profile_file(dc, device, profile);
-    const bool made = source.ramp_for(monitor_profile(profile), ramp.entries, GammaRamp::size, source.context);
-    if (!made && damaged++ == 0) {
-        failure_text[0] = '\0';
-        if (device)
-            append_name(failure_text, sizeof failure_text, device, 32);
-        else
-            add_to_failure("the screen");
-        add_to_failure(" was left as it is: its profile (");
-        add_to_failure(profile.path);
-        add_to_failure(profile.error[0] ? ") cannot be read: " : ") is damaged");
-        add_to_failure(profile.error);
+    if (!listed)
+        return {FailureKind::other, nullptr, "out of memory"};
+    any_chosen = request.name_count > 0;
+    target_count = open_displays(request);
+    // With no display listed, the screen's context is the one there is.
+    screen_only = target_count == 0;
+    if (screen_only) {
+        Target& screen = targets[target_count++];
+        lstrcpynW(screen.device, L"the screen", 32);
+        screen.dc = display->dc;
+        screen.code = 0;
     }
-    free_profile(profile);
-    return made;
+    int unreadable = 0;
+    bool any_ramp = false;
+    for (int i = 0; i < target_count; ++i) {
+        Target& target = targets[i];
+        GammaTarget& shown = listed[i];
+        const WCHAR* device = screen_only ? nullptr : target.device;
+        target.own_name[0] = target.name[0] = target.unreadable[0] = '\0';
+        append_name(target.own_name, sizeof target.own_name, target.device, 32);
+        // The monitor on a display is named in a check's lines only.
+        if (request.ramps && device)
+            name_display(device, target.name, sizeof target.name);
+        else
+            append_text(target.name, sizeof target.name, target.own_name);
+        shown.name = target.name;
+        shown.monitor = target.own_name;
+        shown.screen = -1;
+        shown.drives_monitor = true;
+        shown.size = GammaRamp::size;
+        if (request.ramps && device)
+            shown.colour = colour_mode_of(device);
+        if (request.profiles) {
+            read_profile_file(target.dc, device, target.profile);
+            shown.profile = monitor_profile(target.profile);
+        }
+        if (!request.ramps)
+            continue;
+        bool has_ramp;
+        if (!read_ramp(target, has_ramp)) {
+            if (screen_only)
+                return refused_with(nullptr, target.code);
+            append_text(target.unreadable, sizeof target.unreadable, windows_error_text(target.code));
+            shown.unreadable = target.unreadable;
+            ++unreadable;
+        }
+        any_ramp = any_ramp || has_ramp;
+        shown.size = has_ramp ? GammaRamp::size : 0;
+        shown.ramp = has_ramp ? target.ramp.entries : nullptr;
+    }
+    if (request.ramps && !any_ramp && unreadable == 0)
+        return {FailureKind::no_ramp, nullptr, "no display has a gamma ramp"};
+    return {};
 }
 
-// Loads `same` into every chosen display, or where `calibrating`, each
-// display's calibration from `source`; a display whose profile is damaged
-// is left as it is, and the load fails.
-template <bool calibrating>
-bool load_everywhere(Screen* screen, const GammaRamp* same, const RampSource& source)
+}  // namespace
+
+TargetList list_targets(Display* display, const TargetRequest& request)
 {
-    if (!chosen_names_are_displays())
-        return false;
-    int displays = 0;
-    const int count = open_displays(displays);
-    auto ramp_of = [&](int i) -> const GammaRamp& { return calibrating ? display_ramps[i] : *same; };
-    auto left_as_is = [&](int i) { return calibrating && display_damaged[i]; };
-    // Chosen displays get the ramp through their own contexts; the
-    // screen's context is a display's only where one display is attached,
-    // and with calibrations, only where none is listed.
-    HDC screen_dc = (chosen_count == 0 || displays <= 1) && (!calibrating || count == 0) && screen ? screen->dc
-                                                                                                   : nullptr;
-    int damaged = 0;
-    if (calibrating) {
-        for (int i = 0; i < count; ++i)
-            display_damaged[i] = !calibrate(source, attached[i].dc, attached[i].device, display_ramps[i], damaged);
-        if (screen_dc && !calibrate(source, screen_dc, nullptr, screen_ramp, damaged))
-            screen_dc = nullptr;
+    TargetList list;
+    find_attached_displays();
+    list.failure = check_chosen_names(request);
+    if (list.failure.kind == FailureKind::none) {
+        listed = static_cast<GammaTarget*>(std::calloc(max_displays, sizeof(GammaTarget)));
+        list.failure = list_into(display, request);
     }
-    const GammaRamp& own_ramp = calibrating ? screen_ramp : *same;
-    const bool screen_held = holds(screen_dc, own_ramp);
+    if (list.failure.kind == FailureKind::none) {
+        list.targets = listed;
+        list.count = target_count;
+    }
+    return list;
+}
+
+LoadResult load_tables(Display* display, const TargetList& list, const std::uint16_t* const* tables)
+{
+    // Chosen displays get their tables through their own contexts. The
+    // screen's context is a display's only where one display is attached,
+    // or where none was chosen and all are sent the same table.
+    bool same = true;
+    for (int i = 1; i < list.count; ++i)
+        same = same && tables[i] == tables[0];
+    const int count = screen_only ? 0 : list.count;
+    HDC screen_dc = (screen_only || (same && (!any_chosen || attached_count <= 1))) && tables[0] ? display->dc
+                                                                                                 : nullptr;
+    const auto* own_ramp = reinterpret_cast<const GammaRamp*>(tables[0]);
+    auto ramp_of = [&](int i) -> const GammaRamp& { return *reinterpret_cast<const GammaRamp*>(tables[i]); };
+    const bool screen_held = holds(screen_dc, *own_ramp);
     bool held[max_displays];
     for (int i = 0; i < count; ++i)
-        held[i] = !left_as_is(i) && holds(attached[i].dc, ramp_of(i));
+        held[i] = tables[i] && holds(targets[i].dc, ramp_of(i));
 
     DWORD screen_code = 0;
     if (screen_held)
-        nudge(screen_dc, own_ramp);
-    const Outcome screen_outcome = screen_dc ? set_ramp(screen_dc, count == 1 ? attached[0].device : nullptr,
-                                                        own_ramp, screen_code)
+        nudge(screen_dc, *own_ramp);
+    const Outcome screen_outcome = screen_dc ? set_ramp(screen_dc, count == 1 ? targets[0].device : nullptr,
+                                                        *own_ramp, screen_code)
                                              : Outcome::refused;
-    int took = 0, failed = 0;
-    FailedDisplay first{};
+    int took = 0, failed = 0, given = screen_only && tables[0];
+    bool first_not_kept = false;
     for (int i = 0; i < count; ++i) {
-        const AttachedDisplay& display = attached[i];
-        if (left_as_is(i))
+        const Target& target = targets[i];
+        outcomes[i] = LoadOutcome::left;
+        if (!tables[i])
             continue;
-        DWORD code = display.code;
+        ++given;
+        DWORD code = target.code;
         if (held[i])
-            nudge(display.dc, ramp_of(i));
-        const Outcome outcome = display.dc ? set_ramp(display.dc, display.device, ramp_of(i), code) : Outcome::refused;
+            nudge(target.dc, ramp_of(i));
+        const Outcome outcome = target.dc ? set_ramp(target.dc, target.device, ramp_of(i), code) : Outcome::refused;
+        outcomes[i] = outcome == Outcome::took ? LoadOutcome::took : LoadOutcome::failed;
         took += outcome == Outcome::took;
+        // The first display that did not take it: the error it refused
+        // with, or that it took the call and holds another ramp.
         if ((outcome == Outcome::refused || outcome == Outcome::not_kept) && failed++ == 0) {
-            lstrcpynW(first.display, display.device, 32);
-            first.code = code;
-            first.not_kept = outcome == Outcome::not_kept;
+            failure_what[0] = '\0';
+            append_text(failure_what, sizeof failure_what, target.own_name);
+            first_not_kept = outcome == Outcome::not_kept;
+            if (!first_not_kept)
+                refused_with(nullptr, code);
         }
     }
-    close_displays(count);
+    if (screen_only)
+        outcomes[0] = !tables[0] ? LoadOutcome::left : screen_outcome == Outcome::took ? LoadOutcome::took
+                                                                                       : LoadOutcome::failed;
 
     // A display without a ramp is left out: nothing on it can be tinted.
     // With one display (or none listed) the screen's context is that
     // display's.
-    const bool loaded = (took > 0 && failed == 0) || (displays <= 1 && screen_outcome == Outcome::took);
-    if (loaded && damaged == 0)
-        return true;
-    if (failed > 0) {
-        describe_failed_display(first, failed - 1);
-    } else if (damaged > 0) {
-        add_more_displays(damaged - 1);
-        if (took > 0)
-            add_to_failure("; the other displays were loaded");
-    } else if (screen_outcome == Outcome::not_kept) {
-        describe_failed_display({L"the screen", 0, true}, 0);
-    } else if (displays > 0 || screen_outcome == Outcome::no_ramp) {
-        set_failure("no display has a gamma ramp");
-    } else {
-        set_failure(windows_error_text(screen_code));
+    LoadResult result{outcomes, {}};
+    const bool loaded = (took > 0 && failed == 0) || (attached_count <= 1 && screen_outcome == Outcome::took);
+    if (loaded || given == 0)
+        return result;
+    if (failed > 0)
+        result.failure = {first_not_kept ? FailureKind::not_kept : FailureKind::refused, failure_what,
+                          first_not_kept ? nullptr : failure_words, nullptr, failed - 1};
+    else if (screen_outcome == Outcome::not_kept)
+        result.failure = {FailureKind::not_kept, "the screen"};
+    else if (attached_count > 0 || screen_outcome == Outcome::no_ramp)
+        result.failure = {FailureKind::no_ramp, nullptr, "no display has a gamma ramp"};
+    else
+        result.failure = refused_with(nullptr, screen_code);
+    return result;
+}
+
+void close_display(Display* display)
+{
+    for (int i = 0; i < target_count; ++i) {
+        free_profile(targets[i].profile);
+        if (!screen_only && targets[i].dc)
+            DeleteDC(targets[i].dc);
     }
-    return false;
-}
-
-}  // namespace
-
-bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp)
-{
-    return load_everywhere<false>(screen, &ramp, {});
-}
-
-bool load_calibration_on_every_monitor(Screen* screen, RampForProfile ramp_for, void* context)
-{
-    return load_everywhere<true>(screen, nullptr, {ramp_for, context});
-}
-
-void ask_for_profiles(bool asked)
-{
-    profiles_asked = asked;
-}
-
-namespace {
-
-// A display's ramp as read, for a check: all are read before any is
-// reported.
-struct ReadDisplay {
-    char name[400];
-    char device[100];  // the display's own name, \\.\DISPLAY1
-    bool has_ramp;
-    char error[300];   // why its ramp could not be read, or empty
-    ColourMode colour;
-    ProfileFile profile;
-    GammaRamp ramp;
-};
-ReadDisplay read_displays[max_displays];
-
-// "\\.\DISPLAY1 (Generic PnP Monitor)": the device, and the monitor on it
-// where the system names one, as UTF-8.
-void name_display(const WCHAR* device, char* out, std::size_t room)
-{
-    out[0] = '\0';
-    append_name(out, room, device, 32);
-    DISPLAY_DEVICEW monitor;
-    monitor.cb = sizeof monitor;
-    if (EnumDisplayDevicesW(device, 0, &monitor, 0) && monitor.DeviceString[0]) {
-        append_text(out, room, " (");
-        append_name(out, room, monitor.DeviceString, 128);
-        append_text(out, room, ")");
-    }
-}
-
-// The display's profile where a check asks for it; none otherwise.
-void read_asked_profile(HDC dc, const WCHAR* device, ProfileFile& profile)
-{
-    profile = {};
-    if (profiles_asked)
-        read_profile_file(dc, device, profile);
-}
-
-// Reads a display's ramp through `dc`; false when it refused although it
-// has a ramp, with the refusal's code.
-bool read_ramp(HDC dc, ReadDisplay& display, DWORD& code)
-{
-    SetLastError(0);
-    display.has_ramp = dc && GetDeviceGammaRamp(dc, &display.ramp);
-    if (display.has_ramp)
-        return true;
-    code = GetLastError();
-    return lacks_gamma_ramp(dc);
-}
-
-}  // namespace
-
-bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* context)
-{
-    if (!chosen_names_are_displays())
-        return false;
-    // A display that refuses is reported as such beside the others.
-    int listed = 0, unreadable = 0;
-    int count = open_displays(listed);
-    for (int i = 0; i < count; ++i) {
-        const AttachedDisplay& attached_display = attached[i];
-        ReadDisplay& display = read_displays[i];
-        name_display(attached_display.device, display.name, sizeof display.name);
-        display.device[0] = display.error[0] = '\0';
-        append_name(display.device, sizeof display.device, attached_display.device, 32);
-        display.colour = colour_mode_of(attached_display.device);
-        read_asked_profile(attached_display.dc, attached_display.device, display.profile);
-        DWORD code = attached_display.code;
-        if (!attached_display.dc || !read_ramp(attached_display.dc, display, code)) {
-            display.has_ramp = false;
-            append_text(display.error, sizeof display.error, windows_error_text(code));
-            ++unreadable;
-        }
-    }
-    close_displays(count);
-    // With no display listed, the screen's context is the one there is.
-    if (count == 0) {
-        ReadDisplay& display = read_displays[count++];
-        lstrcpyA(display.name, "the screen");
-        lstrcpyA(display.device, "the screen");
-        display.error[0] = '\0';
-        display.colour = ColourMode::unknown;
-        read_asked_profile(screen ? screen->dc : nullptr, nullptr, display.profile);
-        DWORD code = 0;
-        if (!read_ramp(screen ? screen->dc : nullptr, display, code)) {
-            set_failure(windows_error_text(code));
-            return false;
-        }
-    }
-    bool any_ramp = false;
-    for (int i = 0; i < count; ++i)
-        any_ramp = any_ramp || read_displays[i].has_ramp;
-    if (!any_ramp && unreadable == 0) {
-        set_failure("no display has a gamma ramp");
-        return false;
-    }
-    for (int i = 0; i < count; ++i) {
-        const ReadDisplay& display = read_displays[i];
-        report({display.name, display.has_ramp ? GammaRamp::size : 0,
-                display.has_ramp ? display.ramp.entries : nullptr, false, display.device, -1, 0,
-                display.error[0] ? display.error : nullptr, display.colour, monitor_profile(display.profile)},
-               context);
-    }
-    for (int i = 0; i < count; ++i)
-        free_profile(read_displays[i].profile);
-    return true;
-}
-
-void close_screen(Screen* screen)
-{
-    ReleaseDC(nullptr, screen->dc);
-}
-
-void choose_monitors(const char* const* names, int count)
-{
-    chosen_names = names;
-    chosen_count = count;
-}
-
-bool failed_on_unknown_name()
-{
-    return unknown_name;
-}
-
-const char* display_failure_reason()
-{
-    return failure_text;
+    std::free(listed);
+    if (display->dc)
+        ReleaseDC(nullptr, display->dc);
 }

@@ -10,7 +10,7 @@
 // (ramps.cpp); a CRTC that did not take its ramp costs a round trip for
 // each try more. A check takes three: its third asks every ramp and every
 // output's name with the sizes. The outputs' names cost a reset nothing
-// until a CRTC fails.
+// until a CRTC fails. The list is the first three, the load the fourth.
 
 #include "display.h"
 
@@ -22,31 +22,39 @@
 #include "crtcs.h"
 #include "deadline.h"
 #include "failure.h"
-#include "gamma_ramp.h"
 #include "profiles.h"
 #include "ramps.h"
 #include "randr.h"
 #include "shown_text.h"
 #include "trimmed.h"
 
-struct Screen {
-    XDisplay display;
+struct Display {
+    XDisplay x;
+    ProfileAtoms profile_atoms;
+    Crtcs crtcs;
+    ReadRamps ramps;
+    Profiles profiles;
+    // The targets listed, each with the CRTC it is (an index into `crtcs`;
+    // -1 for a screen without a ramp), its name and its ramp's refusal.
+    Owned<GammaTarget> targets;
+    Owned<int> crtc_of;
+    struct TargetTexts {
+        char name[160];
+        char unreadable[64];
+    };
+    Owned<TargetTexts> texts;
+    Owned<bool> kept;  // of the CRTCs
+    Owned<LoadOutcome> outcomes;
+    // A failure's texts.
+    char what[200];
+    char known[512];
 };
+
+const DisplayWords display_words = {"the X server", "CRTC", "monitor"};
 
 namespace {
 
-Screen the_screen;
-
-// The monitors chosen by name, and whether the last failure was one that
-// is not there.
-const char* const* chosen_names = nullptr;
-int chosen_count = 0;
-bool unknown_name = false;
-
-// Whether the monitors' profiles are asked for, and the atoms they are
-// asked by.
-bool profiles_asked = false;
-ProfileAtoms profile_atoms;
+Display the_display;
 
 // Whether `chosen` is one of the outputs a CRTC drives ("DP-1", or one of
 // "HDMI-1+DP-2"), the whole name, as typed but for the spaces around it.
@@ -67,10 +75,10 @@ bool drives_output(const char* names, const char* typed)
 }
 
 // Whether a CRTC that drives the outputs `names` was chosen.
-bool is_chosen(const char* names)
+bool is_chosen(const char* names, const TargetRequest& request)
 {
-    for (int c = 0; c < chosen_count; ++c)
-        if (drives_output(names, chosen_names[c]))
+    for (int c = 0; c < request.name_count; ++c)
+        if (drives_output(names, request.names[c]))
             return true;
     return false;
 }
@@ -95,265 +103,210 @@ void list_monitors(const Crtcs& crtcs, char* names, std::size_t room)
 }
 
 // Leaves only the chosen monitors' CRTCs with a ramp to load or read (the
-// others as if they had none); false, with the reason, when a chosen name
-// drives no CRTC (an output there is that drives none is named as not
-// connected or off; another name gets the names there are), or none has a
-// ramp.
-bool keep_chosen(Crtcs& crtcs)
+// others as if they had none). The failure, when a chosen name drives no
+// CRTC (an output there is that drives none is named as not connected or
+// off; another name gets the names there are), or none has a ramp.
+Failure keep_chosen(Display& display, const TargetRequest& request)
 {
-    for (int c = 0; c < chosen_count; ++c) {
+    Crtcs& crtcs = display.crtcs;
+    for (int c = 0; c < request.name_count; ++c) {
+        const char* typed = request.names[c];
         bool found = false;
         for (int i = 0; i < crtcs.count && !found; ++i)
-            found = drives_output(crtcs.names.get()[i].text, chosen_names[c]);
+            found = drives_output(crtcs.names.get()[i].text, typed);
         if (found)
             continue;
-        unknown_name = true;
         for (int i = 0; i < crtcs.output_count; ++i) {
             const OutputState& output = crtcs.output_states.get()[i];
-            if (!drives_output(output.name, chosen_names[c]))
+            if (!drives_output(output.name, typed))
                 continue;
-            set_failure(output.connected ? "%s is off" : "%s is not connected", output.name);
-            return false;
+            std::snprintf(display.what, sizeof display.what, "%s", output.name);
+            return {FailureKind::unknown_name, display.what, output.connected ? "is off" : "is not connected"};
         }
-        char shown[64], names[512];
-        make_shown(chosen_names[c], std::strlen(chosen_names[c]), shown, sizeof shown);
-        list_monitors(crtcs, names, sizeof names);
-        set_failure("no monitor is named \"%s\"; the monitors are: %s", shown, *names ? names : "none");
-        return false;
+        make_shown(typed, std::strlen(typed), display.what, 64);
+        list_monitors(crtcs, display.known, sizeof display.known);
+        return {FailureKind::unknown_name, display.what, nullptr, display.known};
     }
     bool any_ramp = false;
     for (int i = 0; i < crtcs.count; ++i) {
-        if (!is_chosen(crtcs.names.get()[i].text))
+        if (!is_chosen(crtcs.names.get()[i].text, request))
             crtcs.sizes.get()[i] = 0;
         any_ramp = any_ramp || crtcs.sizes.get()[i] > 0;
     }
     if (!any_ramp)
-        set_failure("the chosen monitors have no gamma ramp");
-    return any_ramp;
+        return {FailureKind::no_ramp, nullptr, "the chosen monitors have no gamma ramp"};
+    return {};
 }
 
 // The CRTCs of the screens with their gamma sizes, and their names too
-// for a check, a choice or the profiles; then every CRTC's ramp and every
-// profile are asked in the same round trip. With monitors chosen, a screen
-// none of whose monitors was chosen need have no ramp.
-bool find_crtcs(const XDisplay& display, Crtcs& crtcs, ReadRamps* ramps, Profiles* profiles)
+// for a check, a choice or the profiles; every CRTC's ramp and every
+// profile, where asked, come in the same round trip as the sizes. With
+// monitors chosen, a screen none of whose monitors was chosen need have
+// no ramp.
+Failure find_crtcs(Display& display, const TargetRequest& request)
 {
-    xcb_connection_t* connection = display.connection;
-    unknown_name = false;
-    if (!list_crtcs(connection, display, crtcs, ramps != nullptr) || (ramps && !ask_ramps(connection, crtcs, *ramps)) ||
-        (profiles && !ask_profiles(connection, display, profile_atoms, crtcs, *profiles)) ||
-        !read_gamma_sizes_and_names(connection, crtcs, ramps || profiles || chosen_count > 0))
-        return false;
-    if (profiles)
-        receive_profiles(connection, display, crtcs, *profiles);
-    return chosen_count > 0 ? keep_chosen(crtcs) : any_screen_has_a_ramp(display, crtcs);
+    const XDisplay& x = display.x;
+    xcb_connection_t* connection = x.connection;
+    Crtcs& crtcs = display.crtcs;
+    // The profiles' atoms travel with RandR's version and the CRTCs.
+    if (request.profiles)
+        ask_profile_atoms(connection, display.profile_atoms);
+    const bool names = request.ramps || request.profiles || request.name_count > 0;
+    if (!list_crtcs(connection, x, crtcs, request.ramps) ||
+        (request.ramps && !ask_ramps(connection, crtcs, display.ramps)) ||
+        (request.profiles && !ask_profiles(connection, x, display.profile_atoms, crtcs, display.profiles)) ||
+        !read_gamma_sizes_and_names(connection, crtcs, names))
+        return {FailureKind::other, nullptr, failure_text()};
+    if (request.profiles)
+        receive_profiles(connection, x, crtcs, display.profiles);
+    if (request.name_count > 0)
+        return keep_chosen(display, request);
+    if (!any_screen_has_a_ramp(x, crtcs))
+        return {FailureKind::no_ramp, nullptr, failure_text()};
+    return {};
 }
 
-// The failure line's reason for a CRTC that did not take its ramp, named
-// after its outputs, which are asked for now.
-void set_load_failure(xcb_connection_t* connection, Crtcs& crtcs, const FailedCrtc& failed)
+// The targets: every CRTC with a ramp, and where no monitor was chosen,
+// each screen without one, which is said as a monitor without one is.
+Failure make_targets(Display& display, const TargetRequest& request, TargetList& list)
 {
-    name_crtcs(connection, crtcs);
-    char error[32] = "", crtc[128], others[96] = "";
-    if (failed.set_error || failed.read_error)
-        std::snprintf(error, sizeof error, "X error %u", failed.set_error ? failed.set_error : failed.read_error);
-    describe_crtc(crtcs, failed.index, error[0] ? error : nullptr, crtc, sizeof crtc);
-    if (failed.others_failed > 0)
-        std::snprintf(others, sizeof others, " (and %d more CRTC%s)", failed.others_failed,
-                      failed.others_failed == 1 ? "" : "s");
-    if (failed.others_took > 0)
-        std::snprintf(others + std::strlen(others), sizeof others - std::strlen(others),
-                      "; %d other%s took it", failed.others_took, failed.others_took == 1 ? "" : "s");
-    if (failed.set_error)
-        set_failure("the X server refused the gamma ramp for %s%s", crtc, others);
-    else if (failed.read_error)
-        set_failure("the X server took the gamma ramp for %s but refused to read it back%s", crtc, others);
-    else
-        set_failure("%s took the gamma ramp but holds another one, after %d tries%s", crtc, load_attempts,
-                    others);
-}
-
-// Each CRTC's table from its profile, for --calibration: null for a CRTC
-// without a ramp, and for one whose profile is damaged, which is left as
-// it is.
-struct CalibrationTables {
+    const Crtcs& crtcs = display.crtcs;
+    const XDisplay& x = display.x;
+    const auto room = static_cast<std::size_t>(crtcs.count + x.screen_count);
+    display.targets = allocate_records<GammaTarget>(room);
+    display.crtc_of = allocate<int>(room);
+    display.texts = allocate<Display::TargetTexts>(room);
+    display.kept = allocate<bool>(static_cast<std::size_t>(crtcs.count));
+    display.outcomes = allocate<LoadOutcome>(room);
+    if (!display.targets || !display.crtc_of || !display.texts || !display.kept || !display.outcomes)
+        return {FailureKind::other, nullptr, "out of memory"};
+    const bool names = request.ramps || request.profiles || request.name_count > 0;
     int count = 0;
-    Owned<std::uint16_t*> of_crtcs;
-    int damaged = -1;  // the first CRTC with a damaged profile
-    int more_damaged = 0;
-    int made = 0;
-    ~CalibrationTables()
-    {
-        for (int i = 0; i < count; ++i)
-            std::free(of_crtcs.get()[i]);
-    }
-};
-
-// False, with the reason, when there is no memory for them.
-bool make_tables(const Crtcs& crtcs, const Profiles& profiles, RampForProfile ramp_for, void* context,
-                 CalibrationTables& tables)
-{
-    tables.of_crtcs = allocate<std::uint16_t*>(static_cast<std::size_t>(crtcs.count));
-    if (!tables.of_crtcs) {
-        set_failure("out of memory");
-        return false;
-    }
-    for (; tables.count < crtcs.count; ++tables.count) {
-        const int i = tables.count;
-        const std::uint16_t size = crtcs.sizes.get()[i];
-        std::uint16_t*& table = tables.of_crtcs.get()[i];
-        table = size ? static_cast<std::uint16_t*>(std::malloc(6 * std::size_t{size})) : nullptr;
-        if (size && !table) {
-            set_failure("out of memory");
-            return false;
-        }
-        if (!size)
-            continue;
-        if (ramp_for(profiles.of_crtcs.get()[i], table, size, context)) {
-            // Only a CRTC that drives a monitor counts as one loaded.
-            tables.made += crtcs.names.get()[i].text[0] != '\0';
-            continue;
-        }
-        std::free(table);
-        table = nullptr;
-        tables.more_damaged += tables.damaged >= 0;
-        tables.damaged = tables.damaged >= 0 ? tables.damaged : i;
-    }
-    return true;
-}
-
-// The failure line's reason for a CRTC whose profile is damaged, once the
-// others were loaded.
-void set_damaged_failure(const Crtcs& crtcs, const MonitorProfile& profile, const CalibrationTables& tables)
-{
-    char crtc[128], others[64] = "";
-    describe_crtc(crtcs, tables.damaged, nullptr, crtc, sizeof crtc);
-    const int more = tables.more_damaged;
-    if (more > 0)
-        std::snprintf(others, sizeof others, " (and %d more monitor%s)", more, more == 1 ? "" : "s");
-    set_failure("%s was left as it is: its profile (%s) %s%s%s%s", crtc, profile.origin ? profile.origin : "?",
-                profile.unreadable ? "cannot be read: " : "is damaged", profile.unreadable ? profile.unreadable : "",
-                others, tables.made ? "; the other monitors were loaded" : "");
-}
-
-}  // namespace
-
-Screen* open_screen(const char* failure_line_start, int failure_status)
-{
-    XDisplay& display = the_screen.display;
-    if (!open_connection(display, failure_line_start, failure_status))
-        return nullptr;
-    // Ask for RandR now, so its answer is on its way while the ramp is
-    // built, with a request behind it whose answer says it has come.
-    if (profiles_asked)
-        ask_profile_atoms(display.connection, profile_atoms);
-    xcb_prefetch_extension_data(display.connection, &xcb_randr_id);
-    display.extension_marker = xcb_get_input_focus(display.connection).sequence;
-    xcb_flush(display.connection);
-    return &the_screen;
-}
-
-bool load_ramp_on_every_monitor(Screen* screen, const GammaRamp& ramp)
-{
-    // Without a connection there is nothing to try; the reason is the one
-    // open_screen left.
-    if (!screen)
-        return false;
-    const XDisplay& display = screen->display;
-    Crtcs crtcs;
-    FailedCrtc failed;
-    const bool loaded = find_crtcs(display, crtcs, nullptr, nullptr) &&
-                        load_and_confirm_ramps(display.connection, crtcs, ramp, failed);
-    if (failed.index >= 0)
-        set_load_failure(display.connection, crtcs, failed);
-    // Nothing is waited for after this: the clock must not interrupt the
-    // failure line being written.
-    stop_deadline();
-    return loaded;
-}
-
-bool load_calibration_on_every_monitor(Screen* screen, RampForProfile ramp_for, void* context)
-{
-    if (!screen)
-        return false;
-    const XDisplay& display = screen->display;
-    Crtcs crtcs;
-    Profiles profiles;
-    CalibrationTables tables;
-    FailedCrtc failed;
-    const bool loaded = find_crtcs(display, crtcs, nullptr, &profiles) &&
-                        make_tables(crtcs, profiles, ramp_for, context, tables) &&
-                        load_and_confirm_tables(display.connection, crtcs, tables.of_crtcs.get(), failed);
-    if (failed.index >= 0)
-        set_load_failure(display.connection, crtcs, failed);
-    else if (loaded && tables.damaged >= 0)
-        set_damaged_failure(crtcs, profiles.of_crtcs.get()[tables.damaged], tables);
-    stop_deadline();
-    return loaded && tables.damaged < 0;
-}
-
-bool read_ramp_of_every_monitor(Screen* screen, MonitorReport report, void* context)
-{
-    if (!screen)
-        return false;
-    const XDisplay& display = screen->display;
-    Crtcs crtcs;
-    ReadRamps ramps;
-    Profiles profiles;
-    const bool read = find_crtcs(display, crtcs, &ramps, profiles_asked ? &profiles : nullptr) &&
-                      receive_ramps(display.connection, crtcs, ramps);
-    stop_deadline();
-    if (!read)
-        return false;
     for (int i = 0; i < crtcs.count; ++i) {
         const std::uint16_t size = crtcs.sizes.get()[i];
         if (size == 0)
             continue;
-        // Names were asked of every output: a CRTC without one drives none.
-        const bool drives_nothing = !crtcs.names.get()[i].text[0];
-        char name[160], error[64] = "";
-        describe_crtc(crtcs, i, drives_nothing ? "off" : nullptr, name, sizeof name);
-        if (const unsigned refused = ramps.refusals.get()[i])
-            std::snprintf(error, sizeof error, "the X server refused to give it (X error %u)", refused);
-        report({name, size, ramps.channels(i), drives_nothing, crtcs.names.get()[i].text,
-                crtcs.screens.get()[i], crtcs.ids.get()[i], error[0] ? error : nullptr, ColourMode::unknown,
-                profiles_asked ? profiles.of_crtcs.get()[i] : MonitorProfile{}},
-               context);
+        // Where names were asked of every output, a CRTC without one
+        // drives none.
+        const bool drives_nothing = names && !crtcs.names.get()[i].text[0];
+        Display::TargetTexts& texts = display.texts.get()[count];
+        describe_crtc(crtcs, i, drives_nothing ? "off" : nullptr, texts.name, sizeof texts.name);
+        texts.unreadable[0] = '\0';
+        const unsigned refused = request.ramps ? display.ramps.refusals.get()[i] : 0;
+        if (refused)
+            std::snprintf(texts.unreadable, sizeof texts.unreadable,
+                          "the X server refused to give it (X error %u)", refused);
+        display.crtc_of.get()[count] = i;
+        display.targets.get()[count++] = {
+            .name = texts.name,
+            .monitor = crtcs.names.get()[i].text,
+            .screen = crtcs.screens.get()[i],
+            .crtc = crtcs.ids.get()[i],
+            .size = size,
+            .drives_monitor = !drives_nothing,
+            .ramp = request.ramps ? display.ramps.channels(i) : nullptr,
+            .unreadable = refused ? texts.unreadable : nullptr,
+            .profile = request.profiles ? display.profiles.of_crtcs.get()[i] : MonitorProfile{},
+        };
     }
-    // A screen without a ramp is said as a monitor without one is.
-    for (int number = display.first_screen; chosen_count == 0 && number < display.first_screen + display.screen_count;
+    for (int number = x.first_screen; request.name_count == 0 && number < x.first_screen + x.screen_count;
          ++number) {
         if (screen_has_a_ramp(crtcs, number))
             continue;
-        char name[160];
-        std::snprintf(name, sizeof name, "screen %d of the X display \"%s\"", number, shown_display());
-        report({name, 0, nullptr, false, name, number, 0, nullptr, ColourMode::unknown, {}}, context);
+        Display::TargetTexts& texts = display.texts.get()[count];
+        std::snprintf(texts.name, sizeof texts.name, "screen %d of the X display \"%s\"", number, shown_display());
+        display.crtc_of.get()[count] = -1;
+        display.targets.get()[count++] = {.name = texts.name, .monitor = texts.name, .screen = number};
     }
-    return true;
+    list.targets = display.targets.get();
+    list.count = count;
+    return {};
 }
 
-void close_screen(Screen* screen)
+// The failure of a CRTC that did not take its ramp, named after its
+// outputs, which are asked for now.
+Failure load_failure(Display& display, const FailedCrtc& failed)
 {
-    close_connection(screen->display);
+    Crtcs& crtcs = display.crtcs;
+    name_crtcs(display.x.connection, crtcs);
+    char error[32] = "";
+    if (failed.set_error || failed.read_error)
+        std::snprintf(error, sizeof error, "X error %u", failed.set_error ? failed.set_error : failed.read_error);
+    describe_crtc(crtcs, failed.index, error[0] ? error : nullptr, display.what, sizeof display.what);
+    const FailureKind kind = failed.set_error    ? FailureKind::refused
+                             : failed.read_error ? FailureKind::refused_read
+                                                 : FailureKind::not_kept;
+    return {kind, display.what, nullptr, nullptr, failed.others_failed, failed.others_took};
 }
 
-const char* display_failure_reason()
+}  // namespace
+
+Display* open_display(const char* failure_line_start, int failure_status, Failure& failure)
 {
-    return failure_text();
+    XDisplay& x = the_display.x;
+    if (!open_connection(x, failure_line_start, failure_status)) {
+        failure = {FailureKind::no_display, nullptr, failure_text()};
+        return nullptr;
+    }
+    // Ask for RandR now, so its answer is on its way while the ramp is
+    // built, with a request behind it whose answer says it has come.
+    xcb_prefetch_extension_data(x.connection, &xcb_randr_id);
+    x.extension_marker = xcb_get_input_focus(x.connection).sequence;
+    xcb_flush(x.connection);
+    return &the_display;
 }
 
-void ask_for_profiles(bool asked)
+TargetList list_targets(Display* display, const TargetRequest& request)
 {
-    profiles_asked = asked;
+    TargetList list;
+    list.failure = find_crtcs(*display, request);
+    if (list.failure.kind == FailureKind::none && request.ramps &&
+        !receive_ramps(display->x.connection, display->crtcs, display->ramps))
+        list.failure = {FailureKind::other, nullptr, failure_text()};
+    if (list.failure.kind == FailureKind::none)
+        list.failure = make_targets(*display, request, list);
+    // A check asks nothing more, and a failed list is followed by its
+    // line: the clock must not interrupt a line being written.
+    if (list.failure.kind != FailureKind::none || request.ramps)
+        stop_deadline();
+    return list;
 }
 
-void choose_monitors(const char* const* names, int count)
+LoadResult load_tables(Display* display, const TargetList& list, const std::uint16_t* const* tables)
 {
-    chosen_names = names;
-    chosen_count = count;
+    Crtcs& crtcs = display->crtcs;
+    LoadResult result;
+    auto crtc_tables = allocate<const std::uint16_t*>(static_cast<std::size_t>(crtcs.count));
+    if (!crtc_tables) {
+        stop_deadline();
+        result.failure = {FailureKind::other, nullptr, "out of memory"};
+        return result;
+    }
+    for (int i = 0; i < crtcs.count; ++i) {
+        crtc_tables.get()[i] = nullptr;
+        display->kept.get()[i] = false;
+    }
+    for (int t = 0; t < list.count; ++t)
+        if (display->crtc_of.get()[t] >= 0)
+            crtc_tables.get()[display->crtc_of.get()[t]] = tables[t];
+    FailedCrtc failed;
+    if (!load_and_confirm_tables(display->x.connection, crtcs, crtc_tables.get(), display->kept.get(), failed))
+        result.failure = failed.index >= 0 ? load_failure(*display, failed)
+                                           : Failure{FailureKind::other, nullptr, failure_text()};
+    for (int t = 0; t < list.count; ++t) {
+        const int i = display->crtc_of.get()[t];
+        display->outcomes.get()[t] = i < 0 || !tables[t]      ? LoadOutcome::left
+                                     : display->kept.get()[i] ? LoadOutcome::took
+                                                              : LoadOutcome::failed;
+    }
+    result.outcomes = display->outcomes.get();
+    // Nothing is waited for after this: the clock must not interrupt the
+    // failure line being written.
+    stop_deadline();
+    return result;
 }
 
-bool failed_on_unknown_name()
+void close_display(Display* display)
 {
-    return unknown_name;
+    close_connection(display->x);
 }

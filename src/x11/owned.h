@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <type_traits>
 
 struct FreeDeleter {
@@ -21,4 +22,16 @@ Owned<T> allocate(std::size_t count)
 {
     static_assert(std::is_trivial_v<T>, "allocate() runs no constructor");
     return Owned<T>(static_cast<T*>(std::malloc(count * sizeof(T) + 1)));
+}
+
+// Room for `count` records built as their type's defaults say, for types
+// that need no destructor.
+template <typename T>
+Owned<T> allocate_records(std::size_t count)
+{
+    static_assert(std::is_trivially_destructible_v<T>, "free() runs no destructor");
+    Owned<T> records(static_cast<T*>(std::malloc(count * sizeof(T) + 1)));
+    for (std::size_t i = 0; records && i < count; ++i)
+        new (records.get() + i) T{};
+    return records;
 }

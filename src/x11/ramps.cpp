@@ -8,7 +8,6 @@
 
 #include "failure.h"
 #include "display.h"
-#include "resampled_ramps.h"
 #include "ramp_check.h"
 #include "wait.h"
 
@@ -138,28 +137,8 @@ bool try_loads(xcb_connection_t* connection, const Crtcs& crtcs, Load* loads, in
 
 }  // namespace
 
-bool load_and_confirm_ramps(xcb_connection_t* connection, const Crtcs& crtcs, const GammaRamp& ramp,
-                            FailedCrtc& failed)
-{
-    ResampledRamps resampled(ramp);
-    auto tables = allocate<const std::uint16_t*>(static_cast<std::size_t>(crtcs.count));
-    if (!tables) {
-        set_failure("out of memory");
-        return false;
-    }
-    for (int i = 0; i < crtcs.count; ++i) {
-        const std::uint16_t size = crtcs.sizes.get()[i];
-        tables.get()[i] = size ? resampled_to_size(resampled, size) : nullptr;
-        if (size && !tables.get()[i]) {
-            set_failure("out of memory");
-            return false;
-        }
-    }
-    return load_and_confirm_tables(connection, crtcs, tables.get(), failed);
-}
-
 bool load_and_confirm_tables(xcb_connection_t* connection, const Crtcs& crtcs,
-                             const std::uint16_t* const* tables, FailedCrtc& failed)
+                             const std::uint16_t* const* tables, bool* kept, FailedCrtc& failed)
 {
     const auto count = static_cast<std::size_t>(crtcs.count);
     auto loads = allocate<Load>(count);
@@ -182,6 +161,8 @@ bool load_and_confirm_tables(xcb_connection_t* connection, const Crtcs& crtcs,
         for (int k = 0; k < planned; ++k)
             all_kept = all_kept && loads.get()[k].kept;
     }
+    for (int k = 0; k < planned; ++k)
+        kept[loads.get()[k].crtc] = loads.get()[k].kept;
     if (all_kept)
         return true;
     for (int k = 0; k < planned; ++k) {

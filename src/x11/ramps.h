@@ -10,7 +10,6 @@
 #include <xcb/xcb.h>
 
 #include "crtcs.h"
-#include "gamma_ramp.h"
 #include "owned.h"
 
 // The first CRTC that did not take its ramp, as an index into the Crtcs:
@@ -25,20 +24,17 @@ struct FailedCrtc {
     int others_took = 0;
 };
 
-// Sends `ramp`, resampled to each size, to every CRTC with a ramp, each set
-// followed by a read-back, and waits for the read-backs: a CRTC whose read
-// is not within one step of what it was sent, or that refused, is sent it
-// again, up to load_attempts tries. False when one did not take it, which
-// `failed` then names (the reason is the caller's to give, once the CRTCs
-// are named), and when one could not be sent or read, with the reason.
-bool load_and_confirm_ramps(xcb_connection_t* connection, const Crtcs& crtcs, const GammaRamp& ramp,
-                            FailedCrtc& failed);
-
-// The same with a table of its own for each CRTC: `tables[i]`, three
-// channels of crtcs.sizes[i] entries back to back, or null for a CRTC that
-// is left as it is.
+// Sends `tables[i]`, three channels of crtcs.sizes[i] entries back to
+// back, to every CRTC i with a ramp and a table (a null table leaves its
+// CRTC as it is), each set followed by a read-back, and waits for the
+// read-backs: a CRTC whose read is not within one step of what it was
+// sent, or that refused, is sent it again, up to load_attempts tries.
+// `kept[i]` says whether CRTC i took its table, where it was sent one.
+// False when one did not take it, which `failed` then names (the reason
+// is the caller's to give, once the CRTCs are named), and when one could
+// not be sent or read, with the reason.
 bool load_and_confirm_tables(xcb_connection_t* connection, const Crtcs& crtcs,
-                             const std::uint16_t* const* tables, FailedCrtc& failed);
+                             const std::uint16_t* const* tables, bool* kept, FailedCrtc& failed);
 
 // The ramps read back, for a check: asked of every CRTC before their sizes
 // are known, so that they travel in the same round trip as the sizes, and

@@ -13,7 +13,6 @@
 #include "profile_bytes.h"
 #include "ramp_resample.h"
 #include "recording_display.h"
-#include "reset_command.h"
 
 namespace {
 
@@ -37,17 +36,17 @@ TEST(CheckCommand, KnowsEachMonitorsCalibration)
     damaged.resize(damaged.size() - 1);
     const auto with = [](const char* name, const GammaRamp& ramp, const std::vector<unsigned char>& bytes,
                          bool differ = false) {
-        MonitorRamp monitor{name, 256, ramp.red()};
-        monitor.output = name;
-        monitor.profile = {bytes.data(), bytes.size(), nullptr, "the output's _ICC_PROFILE", differ, nullptr};
-        return monitor;
+        return GammaTarget{.name = name, .monitor = name, .size = 256, .ramp = ramp.red(),
+                           .profile = {bytes.data(), bytes.size(), nullptr, "the output's _ICC_PROFILE", differ,
+                                       nullptr}};
     };
     // A profile the system names whose file is gone.
-    MonitorRamp missing{"DISPLAY1", 256, neutral.red()};
-    missing.profile = {nullptr, 0, nullptr, "C:\\gone.icm", false, "The system cannot find the file specified"};
+    const GammaTarget missing{
+        .name = "DISPLAY1", .monitor = "DISPLAY1", .size = 256, .ramp = neutral.red(),
+        .profile = {nullptr, 0, nullptr, "C:\\gone.icm", false, "The system cannot find the file specified"}};
     const struct {
         const char* name;
-        std::vector<MonitorRamp> monitors;
+        std::vector<GammaTarget> targets;
         const char* line;
         const char* profile;  // the document's "profile"
         const char* state;
@@ -89,8 +88,8 @@ TEST(CheckCommand, KnowsEachMonitorsCalibration)
     for (const auto& c : cases) {
         for (const bool json : {false, true}) {
             recording = RecordingDisplay{};
-            recording.monitors = c.monitors;
-            const CheckRun run = run_check(json);
+            recording.targets = c.targets;
+            const CommandRun run = run_check(json);
             const std::string& written = run.out;
             if (json) {
                 EXPECT_NE(written.find(std::string("\"state\": \"") + c.state + "\""), std::string::npos)
@@ -98,7 +97,7 @@ TEST(CheckCommand, KnowsEachMonitorsCalibration)
                 EXPECT_NE(written.find(std::string("\"profile\": ") + c.profile + "}"), std::string::npos)
                     << c.name << ": " << written;
             } else {
-                EXPECT_EQ(written, platform_words(c.line)) << c.name;
+                EXPECT_EQ(written, "[open][list]" + platform_words(c.line) + "[close]") << c.name;
             }
             EXPECT_EQ(run.status, c.status) << c.name;
             EXPECT_EQ(run.err, "") << c.name;
@@ -106,51 +105,74 @@ TEST(CheckCommand, KnowsEachMonitorsCalibration)
     }
 }
 
-// To the calibration: each monitor gets its own profile's curve at its
-// size, the identity where it has no profile or no curve; a damaged
-// profile fails the run, with the three lines all the same.
-TEST(ResetCommand, ToTheCalibrationEachMonitorGetsItsOwn)
+// To the calibration: each target gets its own profile's curve at its
+// size, the identity where it has no profile or no curve; one whose
+// profile is damaged or cannot be read is left as it is, and the run fails
+// once the others are loaded, with the three lines all the same.
+TEST(ResetCommand, ToTheCalibrationEachTargetGetsItsOwn)
 {
     const auto calibrated = profile_bytes("Desk D65", 0x10000, 0x8000);  // half of full scale, linear
     const auto plain = profile_bytes("Plain sRGB");
     auto damaged = calibrated;
     damaged[0] = 0x7f;  // longer than it is
-    const auto monitor = [](std::size_t size, const std::vector<unsigned char>* bytes) {
-        MonitorRamp ramp{"DP-1", size, nullptr};
+    const auto target = [](const char* name, std::size_t size, const std::vector<unsigned char>* bytes) {
+        GammaTarget made{.name = name, .monitor = name, .size = size};
         if (bytes)
-            ramp.profile = {bytes->data(), bytes->size(), nullptr, "the output's _ICC_PROFILE", false, nullptr};
-        return ramp;
+            made.profile = {bytes->data(), bytes->size(), nullptr, "the output's _ICC_PROFILE", false, nullptr};
+        return made;
     };
-    MonitorRamp missing{"DISPLAY1", 256, nullptr};
-    missing.profile = {nullptr, 0, nullptr, "C:\\gone.icm", false, "The system cannot find the file specified"};
+    const GammaTarget missing{
+        .name = "DISPLAY1", .monitor = "DISPLAY1", .size = 256,
+        .profile = {nullptr, 0, nullptr, "C:\\gone.icm", false, "The system cannot find the file specified"}};
     GammaRamp linear;
     build_linear_ramp(linear);
     std::vector<std::uint16_t> identity_1024(3 * 1024);
     resample_ramp(linear, identity_1024.data(), 1024);
-    for (const bool with_damage : {false, true}) {
+    const struct {
+        const char* name;
+        std::vector<GammaTarget> more;
+        const char* error;
+    } cases[] = {
+        {"every profile read", {}, ""},
+        {"a damaged profile and one that cannot be read",
+         {target("DP-4", 256, &damaged), missing},
+         "gamma-reset: could not set the gamma ramp: DP-4 was left as it is: its profile (the output's "
+         "_ICC_PROFILE) is damaged (and 1 more monitor); the other monitors were loaded\n"},
+        {"the one that cannot be read", {missing},
+         "gamma-reset: could not set the gamma ramp: DISPLAY1 was left as it is: its profile (C:\\gone.icm) "
+         "cannot be read: The system cannot find the file specified; the other monitors were loaded\n"},
+    };
+    for (const auto& c : cases) {
         recording = RecordingDisplay{};
-        recording.monitors = {monitor(1024, &calibrated), monitor(1024, &plain), monitor(1024, nullptr)};
-        if (with_damage)
-            recording.monitors.insert(recording.monitors.end(), {monitor(256, &damaged), missing});
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
-        recording.log = out;
-        const int status = run_gamma_reset(out, err, true);
-        EXPECT_EQ(contents(out), "Attempting to reset gamma ramp\n[open]Calculating...\nSetting...\n[calibrate][close]");
-        EXPECT_EQ(status, with_damage ? 1 : 0);
-        contents(err);
-        ASSERT_EQ(recording.calibrated.size(), with_damage ? 5u : 3u);
-        const auto& curve = recording.calibrated[0];
+        recording.targets = {target("DP-1", 1024, &calibrated), target("DP-2", 1024, &plain),
+                             target("DP-3", 1024, nullptr)};
+        recording.targets.insert(recording.targets.end(), c.more.begin(), c.more.end());
+        const CommandRun run = run_reset(true);
+        EXPECT_EQ(run.out, "Attempting to reset gamma ramp\n[open]Calculating...\nSetting...\n[list][load][close]")
+            << c.name;
+        EXPECT_EQ(run.err, c.error) << c.name;
+        EXPECT_EQ(run.status, c.more.empty() ? 0 : 1) << c.name;
+        EXPECT_TRUE(recording.request.profiles && !recording.request.ramps) << c.name;
+        ASSERT_EQ(recording.received.size(), recording.targets.size()) << c.name;
+        const auto& curve = recording.received[0];
         ASSERT_EQ(curve.size(), 3 * 1024u);
         EXPECT_EQ(curve[1023], 32768);
         EXPECT_EQ(curve[2 * 1024 + 511], 16368);  // 0.5 * 511 / 1023, rounded
-        EXPECT_EQ(recording.calibrated[1], identity_1024);
-        EXPECT_EQ(recording.calibrated[2], identity_1024);
-        if (with_damage) {
-            EXPECT_TRUE(recording.calibrated[3].empty());
-            EXPECT_TRUE(recording.calibrated[4].empty()) << "a profile that cannot be read is no identity";
-        }
+        EXPECT_EQ(recording.received[1], identity_1024);
+        EXPECT_EQ(recording.received[2], identity_1024);
+        for (std::size_t i = 3; i < recording.received.size(); ++i)
+            EXPECT_TRUE(recording.received[i].empty()) << c.name << ": a profile that cannot be read is no identity";
     }
+    // Where no other monitor was loaded, the line does not say so.
+    recording = RecordingDisplay{};
+    recording.targets = {target("DP-4", 256, &damaged)};
+    EXPECT_EQ(run_reset(true).err, "gamma-reset: could not set the gamma ramp: DP-4 was left as it is: its "
+                                   "profile (the output's _ICC_PROFILE) is damaged\n");
+    // A target that failed its load says more than one left as it is.
+    recording.targets = {target("DP-4", 256, &damaged), target("DP-1", 256, nullptr)};
+    recording.takes = {Take::keeps, Take::holds_another};
+    EXPECT_EQ(run_reset(true).err, "gamma-reset: could not set the gamma ramp: DP-1 took the gamma ramp but "
+                                   "holds another one, after 10 tries\n");
 }
 
 }  // namespace

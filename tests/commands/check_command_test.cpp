@@ -21,89 +21,88 @@ TEST(CheckCommand, OneLineAMonitorAndAStatusAsAPersonSeesIt)
     GammaRamp server_default = identity();
     for (std::size_t k = 0; k < 3 * GammaRamp::size; ++k)
         server_default.entries[k] = static_cast<std::uint16_t>(k % GammaRamp::size * 256);
-    const MonitorRamp neutral_one{"DP-1 (CRTC 0x3f)", 256, neutral.red()};
-    const MonitorRamp dark_one{"HDMI-1 (CRTC 0x40)", 256, dark.red()};
-    const MonitorRamp without{"\\\\.\\DISPLAY3", 0, nullptr};
-    const MonitorRamp server_one{"DUMMY0 (CRTC 0x3e)", 256, server_default.red()};
+    const GammaTarget neutral_one{.name = "DP-1 (CRTC 0x3f)", .monitor = "DP-1", .size = 256, .ramp = neutral.red()};
+    const GammaTarget dark_one{.name = "HDMI-1 (CRTC 0x40)", .monitor = "HDMI-1", .size = 256, .ramp = dark.red()};
+    const GammaTarget without{.name = "\\\\.\\DISPLAY3", .monitor = "\\\\.\\DISPLAY3"};
+    const GammaTarget server_one{.name = "DUMMY0 (CRTC 0x3e)", .size = 256, .ramp = server_default.red()};
     // CRTCs that drive nothing share one line and never decide the status.
-    const MonitorRamp off_neutral{"CRTC 0x45 (off)", 256, neutral.red(), true};
-    const MonitorRamp off_dark{"CRTC 0x46 (off)", 256, dark.red(), true};
+    const GammaTarget off_neutral{.name = "CRTC 0x45 (off)", .size = 256, .drives_monitor = false,
+                                  .ramp = neutral.red()};
+    const GammaTarget off_dark{.name = "CRTC 0x46 (off)", .size = 256, .drives_monitor = false, .ramp = dark.red()};
     // A 1024-entry ramp is judged against the identity fitted to 1024.
     std::vector<std::uint16_t> fitted(3 * 1024), nudged(3 * 1024);
     resample_ramp(neutral, fitted.data(), 1024);
     nudged = fitted;
     ++nudged[2 * 1024 + 5];
-    const MonitorRamp fitted_one{"DP-2 (CRTC 0x41)", 1024, fitted.data()};
-    const MonitorRamp nudged_one{"DP-3 (CRTC 0x42)", 1024, nudged.data()};
+    const GammaTarget fitted_one{.name = "DP-2 (CRTC 0x41)", .size = 1024, .ramp = fitted.data()};
+    const GammaTarget nudged_one{.name = "DP-3 (CRTC 0x42)", .size = 1024, .ramp = nudged.data()};
     const struct {
         const char* name;
         bool readable;
-        std::vector<MonitorRamp> monitors;
+        std::vector<GammaTarget> targets;
         const char* out;
         const char* err;
         int status;
     } cases[] = {
         {"all neutral", true, {neutral_one, without},
-         "[open][read]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
+         "[open][list]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
          "\\\\.\\DISPLAY3: no gamma ramp\n[close]",
          "", 0},
         {"one not", true, {neutral_one, dark_one},
-         "[open][read]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
+         "[open][list]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
          "HDMI-1 (CRTC 0x40): 256 entries, not the identity: tinted, off by up to 65535 at input "
          "100%, top red 0% green 100% blue 100%\n[close]",
          "", 1},
         {"as the server left it", true, {server_one},
-         "[open][read]DUMMY0 (CRTC 0x3e): 256 entries, near the identity (off by at most 255)\n[close]",
+         "[open][list]DUMMY0 (CRTC 0x3e): 256 entries, near the identity (off by at most 255)\n[close]",
          "", 0},
         {"off CRTCs, one not neutral", true, {off_neutral, neutral_one, off_dark},
-         "[open][read]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
+         "[open][list]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
          "2 CRTCs that drive no monitor: 1 not neutral (a reset loads the identity there too)\n[close]",
          "", 0},
         {"an off CRTC, neutral, beside a monitor that is not", true, {dark_one, off_neutral},
-         "[open][read]HDMI-1 (CRTC 0x40): 256 entries, not the identity: tinted, off by up to 65535 "
+         "[open][list]HDMI-1 (CRTC 0x40): 256 entries, not the identity: tinted, off by up to 65535 "
          "at input 100%, top red 0% green 100% blue 100%\n1 CRTC that drives no monitor: neutral\n[close]",
          "", 1},
         {"1024 entries", true, {fitted_one, nudged_one},
-         "[open][read]DP-2 (CRTC 0x41): 1024 entries, exact identity\n"
+         "[open][list]DP-2 (CRTC 0x41): 1024 entries, exact identity\n"
          "DP-3 (CRTC 0x42): 1024 entries, near the identity (off by at most 1)\n[close]",
          "", 0},
         {"one unreadable, the others told", true,
-         {neutral_one, {"HDMI-1 (CRTC 0x40)", 256, nullptr, false, "HDMI-1", 0, 0x40, "X error 8"},
-          {"DP-2 (CRTC 0x41)", 256, nullptr, false, "DP-2", 0, 0x41, "X error 8"}},
-         "[open][read]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
+         {neutral_one,
+          {.name = "HDMI-1 (CRTC 0x40)", .monitor = "HDMI-1", .crtc = 0x40, .size = 256, .unreadable = "X error 8"},
+          {.name = "DP-2 (CRTC 0x41)", .monitor = "DP-2", .crtc = 0x41, .size = 256, .unreadable = "X error 8"}},
+         "[open][list]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
          "HDMI-1 (CRTC 0x40): could not be read: X error 8\n"
          "DP-2 (CRTC 0x41): could not be read: X error 8\n[close]",
          "gamma-reset: could not read the gamma ramps: HDMI-1 (CRTC 0x40): X error 8 (and 1 more monitor)\n", 2},
-        {"unreadable", false, {}, "[open][read][close]",
-         "gamma-reset: could not read the gamma ramps: the driver said no\n", 2},
+        {"no display", false, {}, "[open]", "gamma-reset: could not read the gamma ramps: no display here\n", 2},
         // Where Windows maps colours itself the line says so, whatever the
         // ramp, and the ramp does not decide the status, as for a reset.
         {"HDR and automatic colour management", true,
-         {{"\\\\.\\DISPLAY1", 256, neutral.red(), false, "\\\\.\\DISPLAY1", -1, 0, nullptr, ColourMode::hdr},
-          {"\\\\.\\DISPLAY2", 256, dark.red(), false, "\\\\.\\DISPLAY2", -1, 0, nullptr, ColourMode::auto_colour},
-          {"\\\\.\\DISPLAY3", 256, neutral.red(), false, "\\\\.\\DISPLAY3", -1, 0, nullptr, ColourMode::off}},
-         "[open][read]\\\\.\\DISPLAY1: 256 entries, exact identity; HDR on: Windows maps colours itself, the ramp "
+         {{.name = "\\\\.\\DISPLAY1", .size = 256, .ramp = neutral.red(), .colour = ColourMode::hdr},
+          {.name = "\\\\.\\DISPLAY2", .size = 256, .ramp = dark.red(), .colour = ColourMode::auto_colour},
+          {.name = "\\\\.\\DISPLAY3", .size = 256, .ramp = neutral.red(), .colour = ColourMode::off}},
+         "[open][list]\\\\.\\DISPLAY1: 256 entries, exact identity; HDR on: Windows maps colours itself, the ramp "
          "is not all you see\n"
          "\\\\.\\DISPLAY2: 256 entries, not the identity: tinted, off by up to 65535 at input 100%, top red 0% "
          "green 100% blue 100%; automatic colour management on: Windows maps colours itself, the ramp is not "
          "all you see\n"
          "\\\\.\\DISPLAY3: 256 entries, exact identity\n[close]",
          "", 0},
-        {"none has a ramp", true, {without}, "[open][read]\\\\.\\DISPLAY3: no gamma ramp\n[close]",
+        {"none has a ramp", true, {without}, "[open][list]\\\\.\\DISPLAY3: no gamma ramp\n[close]",
          "gamma-reset: could not read the gamma ramps: no monitor has a gamma ramp\n", 2},
     };
     for (const auto& c : cases) {
         recording = RecordingDisplay{};
-        recording.takes_ramp = c.readable;
-        recording.monitors = c.monitors;
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
-        recording.log = out;
-        const int status = run_gamma_check(out, err, false);
-        EXPECT_EQ(contents(out), c.out) << c.name;
-        EXPECT_EQ(contents(err), c.err) << c.name;
-        EXPECT_EQ(status, c.status) << c.name;
+        recording.has_display = c.readable;
+        recording.targets = c.targets;
+        const CommandRun run = run_check(false);
+        EXPECT_EQ(run.out, c.out) << c.name;
+        EXPECT_EQ(run.err, c.err) << c.name;
+        EXPECT_EQ(run.status, c.status) << c.name;
         EXPECT_EQ(recording.loads, 0) << c.name << ": a check loaded a ramp";
+        EXPECT_TRUE(!c.readable || (recording.request.ramps && recording.request.profiles)) << c.name;
         EXPECT_EQ(recording.failure_line_start, "gamma-reset: could not read the gamma ramps: ") << c.name;
         EXPECT_EQ(recording.failure_status, 2) << c.name;
     }
@@ -121,14 +120,14 @@ TEST(CheckCommand, AFailureComesAfterTheLinesBeforeIt)
     ASSERT_TRUE(out && err);
     std::setvbuf(err, nullptr, _IONBF, 0);
     recording = RecordingDisplay{};
-    recording.monitors = {{"\\\\.\\DISPLAY3", 0, nullptr}};
+    recording.targets = {{.name = "\\\\.\\DISPLAY3"}};
     recording.log = out;
-    EXPECT_EQ(run_gamma_check(out, err, false), 2);
+    EXPECT_EQ(run_gamma_check(out, err, command_line_of(Request::check)), 2);
     std::fclose(out);
     std::fclose(err);
     std::FILE* log = std::fopen(path.c_str(), "rb");
     ASSERT_TRUE(log);
-    EXPECT_EQ(contents(log), "[open][read]\\\\.\\DISPLAY3: no gamma ramp\n"
+    EXPECT_EQ(contents(log), "[open][list]\\\\.\\DISPLAY3: no gamma ramp\n"
                              "gamma-reset: could not read the gamma ramps: no monitor has a gamma ramp\n"
                              "[close]");
     std::remove(path.c_str());
@@ -149,14 +148,17 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
     const struct {
         const char* name;
         bool readable;
-        std::vector<MonitorRamp> monitors;
+        std::vector<GammaTarget> targets;
         const char* document;
         int status;
     } cases[] = {
         {"X11", true,
-         {{"DP-1 (CRTC 0x3e)", 256, neutral.red(), false, "DP-1", 0, 0x3e},
-          {"caf\xc3\xa9 \"1\" (CRTC 0x3f)", 256, dimmed.red(), false, "caf\xc3\xa9 \"1\"", 1, 0x3f},
-          {"CRTC 0x40 (off)", 256, dimmed.red(), true, "", 0, 0x40}},
+         {{.name = "DP-1 (CRTC 0x3e)", .monitor = "DP-1", .screen = 0, .crtc = 0x3e, .size = 256,
+           .ramp = neutral.red()},
+          {.name = "caf\xc3\xa9 \"1\" (CRTC 0x3f)", .monitor = "caf\xc3\xa9 \"1\"", .screen = 1, .crtc = 0x3f,
+           .size = 256, .ramp = dimmed.red()},
+          {.name = "CRTC 0x40 (off)", .screen = 0, .crtc = 0x40, .size = 256, .drives_monitor = false,
+           .ramp = dimmed.red()}},
          "{\"version\": 2, \"monitors\": [\n"
          "  {\"name\": \"DP-1\", \"screen\": 0, \"crtc\": \"0x3e\", \"size\": 256, \"state\": \"exact\", "
          "\"largest_difference\": 0, \"brightness\": [100, 100, 100], \"gamma\": [1.00, 1.00, 1.00], "
@@ -167,10 +169,10 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
          " \"status\": 1, \"unused_crtcs\": {\"count\": 1, \"all_neutral\": false}, \"error\": null}\n",
          1},
         {"Windows", true,
-         {{"\\\\.\\DISPLAY1 (Monitor)", 256, neutral.red(), false, "\\\\.\\DISPLAY1", -1, 0, nullptr,
-           ColourMode::hdr},
-          {"\\\\.\\DISPLAY2", 0, nullptr, false, "\\\\.\\DISPLAY2", -1, 0, nullptr, ColourMode::auto_colour},
-          {"\\\\.\\DISPLAY3", 0, nullptr, false, "\\\\.\\DISPLAY3", -1, 0, nullptr, ColourMode::off}},
+         {{.name = "\\\\.\\DISPLAY1 (Monitor)", .monitor = "\\\\.\\DISPLAY1", .size = 256, .ramp = neutral.red(),
+           .colour = ColourMode::hdr},
+          {.name = "\\\\.\\DISPLAY2", .monitor = "\\\\.\\DISPLAY2", .colour = ColourMode::auto_colour},
+          {.name = "\\\\.\\DISPLAY3", .monitor = "\\\\.\\DISPLAY3", .colour = ColourMode::off}},
          "{\"version\": 2, \"monitors\": [\n"
          "  {\"name\": \"\\\\\\\\.\\\\DISPLAY1\", \"screen\": null, \"crtc\": null, \"size\": 256, "
          "\"state\": \"exact\", \"largest_difference\": 0, \"brightness\": [100, 100, 100], "
@@ -183,13 +185,13 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
          "\"error\": null, \"hdr\": \"off\", \"profile\": null}],\n"
          " \"status\": 0, \"unused_crtcs\": null, \"error\": null}\n",
          0},
-        {"unreadable", false, {},
+        {"no display", false, {},
          "{\"version\": 2, \"monitors\": [],\n"
-         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"the driver said no\"}\n",
+         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"no display here\"}\n",
          2},
         // The only display, unreadable: status 2, and the reason.
         {"the only display unreadable", true,
-         {{"\\\\.\\DISPLAY1", 256, nullptr, false, "\\\\.\\DISPLAY1", -1, 0, "Access is denied"}},
+         {{.name = "\\\\.\\DISPLAY1", .monitor = "\\\\.\\DISPLAY1", .size = 256, .unreadable = "Access is denied"}},
          "{\"version\": 2, \"monitors\": [\n"
          "  {\"name\": \"\\\\\\\\.\\\\DISPLAY1\", \"screen\": null, \"crtc\": null, \"size\": 256, "
          "\"state\": \"unreadable\", \"largest_difference\": null, \"brightness\": null, \"gamma\": null, "
@@ -200,7 +202,8 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
         // surrogate pair; bytes that are no UTF-8 (cut short, overlong, a
         // surrogate, past U+10FFFF) each as U+FFFD; a near ramp is "near".
         {"names of any bytes", true,
-         {{"a", 256, near.red(), false, "\xf0\x9f\x96\xa5 \xe2\x80 \xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80", 0, 0x3e}},
+         {{.name = "a", .monitor = "\xf0\x9f\x96\xa5 \xe2\x80 \xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80", .screen = 0,
+           .crtc = 0x3e, .size = 256, .ramp = near.red()}},
          "{\"version\": 2, \"monitors\": [\n"
          "  {\"name\": \"\\ud83d\\udda5 \\ufffd\\ufffd \\ufffd\\ufffd \\ufffd\\ufffd\\ufffd "
          "\\ufffd\\ufffd\\ufffd\\ufffd\", \"screen\": 0, \"crtc\": \"0x3e\", \"size\": 256, \"state\": \"near\", "
@@ -211,9 +214,9 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
     };
     for (const auto& c : cases) {
         recording = RecordingDisplay{};
-        recording.takes_ramp = c.readable;
-        recording.monitors = c.monitors;
-        const CheckRun run = run_check(true);
+        recording.has_display = c.readable;
+        recording.targets = c.targets;
+        const CommandRun run = run_check(true);
         EXPECT_EQ(run.out, c.document) << c.name;
         EXPECT_EQ(run.status, c.status) << c.name;
         // The one line on standard error stays.

@@ -1,85 +1,121 @@
 #include "recording_display.h"
 
-#include "check_command.h"
-#include "display.h"
+#include <cstring>
 
-struct Screen {};
+#include "check_command.h"
+#include "reset_command.h"
+
+struct Display {};
 
 RecordingDisplay recording;
 
+const DisplayWords display_words = {"the X server", "CRTC", "monitor"};
+
 namespace {
 
-Screen screen;
+Display display;
+std::vector<GammaTarget> listed;
+std::vector<int> listed_from;  // the index in recording.targets
+std::vector<LoadOutcome> outcomes;
+std::string failure_what, known;
 
 void mark(const char* call)
 {
     std::fputs(call, recording.log);
 }
 
+// As the platforms match a name: whole, but for the spaces around it.
+bool names(const GammaTarget& target, const char* typed)
+{
+    std::string name = typed;
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    return !name.empty() && name == target.monitor;
+}
+
 }  // namespace
 
-Screen* open_screen(const char* failure_line_start, int failure_status)
+Display* open_display(const char* failure_line_start, int failure_status, Failure& failure)
 {
     mark("[open]");
     recording.failure_line_start = failure_line_start;
     recording.failure_status = failure_status;
-    return recording.has_screen ? &screen : nullptr;
+    if (recording.has_display)
+        return &display;
+    failure = {FailureKind::no_display, nullptr, "no display here"};
+    return nullptr;
 }
 
-bool load_ramp_on_every_monitor(Screen* loaded_screen, const GammaRamp& ramp)
+TargetList list_targets(Display* listed_display, const TargetRequest& request)
 {
-    mark("[load]");
-    ++recording.loads;
-    recording.loaded_without_screen = loaded_screen == nullptr;
-    recording.received = ramp;
-    return recording.takes_ramp;
-}
-
-void ask_for_profiles(bool asked)
-{
-    recording.profiles_asked = asked;
-}
-
-bool load_calibration_on_every_monitor(Screen* loaded_screen, RampForProfile ramp_for, void* context)
-{
-    mark("[calibrate]");
-    ++recording.loads;
-    recording.loaded_without_screen = loaded_screen == nullptr;
-    bool damaged = false;
-    for (const MonitorRamp& monitor : recording.monitors) {
-        std::vector<std::uint16_t> ramp(3 * monitor.size);
-        const bool made = ramp_for(monitor.profile, ramp.data(), monitor.size, context);
-        recording.calibrated.push_back(made ? ramp : std::vector<std::uint16_t>{});
-        damaged = damaged || !made;
+    mark(listed_display == &display ? "[list]" : "[list of a stranger]");
+    recording.request = request;
+    listed.clear();
+    listed_from.clear();
+    for (int c = 0; c < request.name_count; ++c) {
+        bool found = false;
+        for (const GammaTarget& target : recording.targets)
+            found = found || names(target, request.names[c]);
+        if (found)
+            continue;
+        failure_what = request.names[c];
+        known.clear();
+        for (const GammaTarget& target : recording.targets)
+            known += (known.empty() ? "" : ", ") + std::string(target.monitor);
+        return {.failure = {FailureKind::unknown_name, failure_what.c_str(), nullptr, known.c_str()}};
     }
-    return recording.takes_ramp && !damaged;
+    for (std::size_t i = 0; i < recording.targets.size(); ++i) {
+        GammaTarget target = recording.targets[i];
+        bool chosen = request.name_count == 0;
+        for (int c = 0; c < request.name_count; ++c)
+            chosen = chosen || names(target, request.names[c]);
+        if (!chosen)
+            continue;
+        if (!request.ramps) {
+            target.ramp = nullptr;
+            target.unreadable = nullptr;
+        }
+        if (!request.profiles)
+            target.profile = {};
+        listed.push_back(target);
+        listed_from.push_back(static_cast<int>(i));
+    }
+    return {listed.data(), static_cast<int>(listed.size()), {}};
 }
 
-bool read_ramp_of_every_monitor(Screen* read_screen, MonitorReport report, void* context)
+LoadResult load_tables(Display* loaded_display, const TargetList& list, const std::uint16_t* const* tables)
 {
-    mark("[read]");
-    if (!read_screen || !recording.takes_ramp)
-        return false;
-    for (const MonitorRamp& monitor : recording.monitors)
-        report(monitor, context);
-    return true;
+    mark(loaded_display == &display ? "[load]" : "[load of a stranger]");
+    ++recording.loads;
+    recording.received.assign(static_cast<std::size_t>(list.count), {});
+    outcomes.assign(static_cast<std::size_t>(list.count), LoadOutcome::left);
+    LoadResult result;
+    for (int i = 0; i < list.count; ++i) {
+        const GammaTarget& target = list.targets[i];
+        if (!tables[i])
+            continue;
+        recording.received[std::size_t(i)].assign(tables[i], tables[i] + 3 * target.size);
+        const auto from = static_cast<std::size_t>(listed_from[std::size_t(i)]);
+        const Take take = from < recording.takes.size() ? recording.takes[from] : Take::keeps;
+        outcomes[std::size_t(i)] = take == Take::keeps ? LoadOutcome::took : LoadOutcome::failed;
+        if (take == Take::keeps)
+            continue;
+        if (result.failure.kind != FailureKind::none) {
+            ++result.failure.others_failed;
+            continue;
+        }
+        result.failure = take == Take::refuses ? Failure{FailureKind::refused, target.name}
+                                               : Failure{FailureKind::not_kept, target.name};
+    }
+    for (const LoadOutcome outcome : outcomes)
+        result.failure.others_took += result.failure.kind != FailureKind::none && outcome == LoadOutcome::took;
+    result.outcomes = outcomes.data();
+    return result;
 }
 
-void close_screen(Screen* closed)
+void close_display(Display* closed)
 {
-    mark(closed == &screen ? "[close]" : "[close of a stranger]");
-}
-
-void choose_monitors(const char* const*, int) {}
-
-bool failed_on_unknown_name()
-{
-    return false;
-}
-
-const char* display_failure_reason()
-{
-    return recording.has_screen ? "the driver said no" : "no screen here";
+    mark(closed == &display ? "[close]" : "[close of a stranger]");
 }
 
 std::string contents(std::FILE* file)
@@ -91,12 +127,39 @@ std::string contents(std::FILE* file)
     return text;
 }
 
-CheckRun run_check(bool json)
+CommandLine command_line_of(Request request, const std::vector<const char*>& monitors)
 {
+    CommandLine command_line{request};
+    for (const char* name : monitors)
+        command_line.monitors[command_line.monitor_count++] = name;
+    return command_line;
+}
+
+namespace {
+
+CommandRun run(bool check, bool option, const std::vector<const char*>& monitors)
+{
+    CommandLine command_line = command_line_of(check ? Request::check : Request::reset, monitors);
+    (check ? command_line.json : command_line.calibration) = option;
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    recording.log = std::tmpfile();
-    const int status = run_gamma_check(out, err, json);
-    std::fclose(recording.log);
+    // A document for scripts is read as it stands, without the marks.
+    std::FILE* calls = check && option ? std::tmpfile() : nullptr;
+    recording.log = calls ? calls : out;
+    const int status = check ? run_gamma_check(out, err, command_line) : run_gamma_reset(out, err, command_line);
+    if (calls)
+        std::fclose(calls);
     return {contents(out), contents(err), status};
+}
+
+}  // namespace
+
+CommandRun run_check(bool json, const std::vector<const char*>& monitors)
+{
+    return run(true, json, monitors);
+}
+
+CommandRun run_reset(bool calibration, const std::vector<const char*>& monitors)
+{
+    return run(false, calibration, monitors);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
-// A display layer for tests of the command: it writes a mark for every call
-// into the stream the command's standard output goes to, so a test sees
-// where each message stands relative to each display call.
+// A platform for tests of the commands: a list of targets that a test
+// fills in, honoured as a platform honours a request (the names chosen, the
+// ramps and profiles asked for), and loads that each target takes, refuses
+// or holds another ramp after. It writes a mark for every call into the
+// stream the command's standard output goes to, so a test sees where each
+// message stands relative to each display call. Its words are X11's.
 
 #include <cstdio>
 
@@ -10,25 +13,25 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "display.h"
 #include "gamma_ramp.h"
 
+// What a target does with a table it is sent.
+enum class Take { keeps, refuses, holds_another };
+
 struct RecordingDisplay {
-    bool has_screen = true;      // whether open_screen gives a screen
-    bool takes_ramp = true;      // what load_ramp_on_every_monitor answers,
-                                 // and whether ramps can be read
-    std::vector<MonitorRamp> monitors;  // what a read reports
-    std::FILE* log = nullptr;    // where calls are marked, as "[open]"
-    // What open_screen was told to end with, should the system hang.
+    bool has_display = true;  // whether open_display gives one
+    std::vector<GammaTarget> targets;
+    std::vector<Take> takes;  // by target; a target past its end keeps it
+    std::FILE* log = nullptr;  // where calls are marked, as "[open]"
+    // What open_display was told to end with, should the system hang.
     std::string failure_line_start;
     int failure_status = -1;
-    GammaRamp received{};        // the table the load was handed
+    TargetRequest request;  // the last list's
+    // The table each listed target was sent, empty for one left as it is.
+    std::vector<std::vector<std::uint16_t>> received;
     int loads = 0;
-    bool loaded_without_screen = false;
-    bool profiles_asked = false;
-    // What a load to the calibration made of each monitor's profile: its
-    // ramp, or nothing where the profile is damaged.
-    std::vector<std::vector<std::uint16_t>> calibrated;
 };
 
 // The display the functions of display.h act on during a test.
@@ -46,11 +49,16 @@ inline GammaRamp identity()
 // closed.
 std::string contents(std::FILE* file);
 
-// A check on the recording display as the test set it up, its calls marked
-// on a log of their own: what it wrote, and its status.
-struct CheckRun {
+// A command line of the request, with the monitors chosen.
+CommandLine command_line_of(Request request, const std::vector<const char*>& monitors = {});
+
+// A run of a command on the recording display as the test set it up, its
+// calls marked on standard output's own stream (but for a JSON document's):
+// what it wrote, and its status.
+struct CommandRun {
     std::string out;
     std::string err;
     int status;
 };
-CheckRun run_check(bool json);
+CommandRun run_check(bool json, const std::vector<const char*>& monitors = {});
+CommandRun run_reset(bool calibration, const std::vector<const char*>& monitors = {});
