@@ -23,22 +23,35 @@ struct OutputState {
     bool connected;
 };
 
+struct Crtc {
+    xcb_randr_crtc_t id;
+    int screen;  // the X screen number
+    std::uint16_t size;
+    OutputNames names;
+};
+
+// An output, and when its screen's configuration was read (which
+// GetOutputInfo asks for).
+struct Output {
+    xcb_randr_output_t id;
+    xcb_timestamp_t time;
+    int screen;  // the X screen number
+    bool first_of_screen;
+    int crtc;  // the CRTC it drives, as an index, or -1; once names were asked
+    OutputState state;
+};
+
+// Every CRTC and every output of the screens.
 struct Crtcs {
     int count = 0;
     bool several_screens = false;  // of more than one X screen
-    Owned<xcb_randr_crtc_t> ids;
-    Owned<int> screens;  // the X screen number of each
-    Owned<std::uint16_t> sizes;
-    Owned<OutputNames> names;
-    // Every output of the screens, and when its screen's configuration
-    // was read (which GetOutputInfo asks for).
+    Owned<Crtc> crtcs;
     int output_count = 0;
-    Owned<xcb_randr_output_t> outputs;
-    Owned<xcb_timestamp_t> output_times;
-    Owned<int> output_screens;  // the X screen number of each
-    Owned<bool> first_of_screen;
-    Owned<int> output_crtcs;  // the CRTC each output drives, as an index, or -1; once names were asked
-    Owned<OutputState> output_states;
+    Owned<Output> outputs;
+    Crtc& crtc(int i) { return crtcs.get()[i]; }
+    const Crtc& crtc(int i) const { return crtcs.get()[i]; }
+    Output& output(int i) { return outputs.get()[i]; }
+    const Output& output(int i) const { return outputs.get()[i]; }
 };
 
 // CRTC i as a person knows it: "DP-1 (CRTC 0x3f)", or "CRTC 0x45" when no

@@ -89,7 +89,7 @@ void list_monitors(const Crtcs& crtcs, char* names, std::size_t room)
 {
     names[0] = '\0';
     for (int i = 0; i < crtcs.count; ++i) {
-        const char* name = crtcs.names.get()[i].text;
+        const char* name = crtcs.crtc(i).names.text;
         if (!*name)
             continue;
         char screen[128], monitor[200];
@@ -113,11 +113,11 @@ Failure keep_chosen(Display& display, const TargetRequest& request)
         const char* typed = request.names[c];
         bool found = false;
         for (int i = 0; i < crtcs.count && !found; ++i)
-            found = drives_output(crtcs.names.get()[i].text, typed);
+            found = drives_output(crtcs.crtc(i).names.text, typed);
         if (found)
             continue;
         for (int i = 0; i < crtcs.output_count; ++i) {
-            const OutputState& output = crtcs.output_states.get()[i];
+            const OutputState& output = crtcs.output(i).state;
             if (!drives_output(output.name, typed))
                 continue;
             std::snprintf(display.what, sizeof display.what, "%s", output.name);
@@ -129,9 +129,9 @@ Failure keep_chosen(Display& display, const TargetRequest& request)
     }
     bool any_ramp = false;
     for (int i = 0; i < crtcs.count; ++i) {
-        if (!is_chosen(crtcs.names.get()[i].text, request))
-            crtcs.sizes.get()[i] = 0;
-        any_ramp = any_ramp || crtcs.sizes.get()[i] > 0;
+        if (!is_chosen(crtcs.crtc(i).names.text, request))
+            crtcs.crtc(i).size = 0;
+        any_ramp = any_ramp || crtcs.crtc(i).size > 0;
     }
     if (!any_ramp)
         return {FailureKind::no_ramp, nullptr, "the chosen monitors have no gamma ramp"};
@@ -183,12 +183,12 @@ Failure make_targets(Display& display, const TargetRequest& request, TargetList&
     const bool names = request.ramps || request.profiles || request.name_count > 0;
     int count = 0;
     for (int i = 0; i < crtcs.count; ++i) {
-        const std::uint16_t size = crtcs.sizes.get()[i];
+        const std::uint16_t size = crtcs.crtc(i).size;
         if (size == 0)
             continue;
         // Where names were asked of every output, a CRTC without one
         // drives none.
-        const bool drives_nothing = names && !crtcs.names.get()[i].text[0];
+        const bool drives_nothing = names && !crtcs.crtc(i).names.text[0];
         Display::TargetTexts& texts = display.texts.get()[count];
         describe_crtc(crtcs, i, drives_nothing ? "off" : nullptr, texts.name, sizeof texts.name);
         texts.unreadable[0] = '\0';
@@ -199,9 +199,9 @@ Failure make_targets(Display& display, const TargetRequest& request, TargetList&
         display.crtc_of.get()[count] = i;
         display.targets.get()[count++] = {
             .name = texts.name,
-            .monitor = crtcs.names.get()[i].text,
-            .screen = crtcs.screens.get()[i],
-            .crtc = crtcs.ids.get()[i],
+            .monitor = crtcs.crtc(i).names.text,
+            .screen = crtcs.crtc(i).screen,
+            .crtc = crtcs.crtc(i).id,
             .size = size,
             .drives_monitor = !drives_nothing,
             .ramp = request.ramps ? display.ramps.channels(i) : nullptr,

@@ -84,7 +84,7 @@ bool ask_profiles(xcb_connection_t* connection, const XDisplay& display, Profile
                   const Crtcs& crtcs, Profiles& profiles)
 {
     xcb_atom_t found[max_profile_atoms] = {};
-    // Answered in the first round trip, which is over by now.
+    // Answered with RandR's version and the CRTCs, which are in by now.
     for (int k = 0; k < max_profile_atoms && atoms.asked; ++k) {
         const auto reply = wait_for_reply<xcb_intern_atom_reply_t>(connection, atoms.sequences[k]);
         found[k] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
@@ -104,7 +104,7 @@ bool ask_profiles(xcb_connection_t* connection, const XDisplay& display, Profile
         profiles.replies.get()[i] = nullptr;
     for (int i = 0; i < profiles.output_count; ++i)
         profiles.output_sequences.get()[i] =
-            found[0] ? xcb_randr_get_output_property(connection, crtcs.outputs.get()[i], found[0],
+            found[0] ? xcb_randr_get_output_property(connection, crtcs.output(i).id, found[0],
                                                      XCB_GET_PROPERTY_TYPE_ANY, 0, most_words, 0, 0)
                            .sequence
                      : 0;
@@ -141,7 +141,7 @@ void receive_profiles(xcb_connection_t* connection, const XDisplay& display, con
         profile = {};
         bool drives = false;
         for (int i = 0; i < profiles.output_count; ++i) {
-            if (crtcs.output_crtcs.get()[i] != k)
+            if (crtcs.output(i).crtc != k)
                 continue;
             drives = true;
             const MonitorProfile own = profile_in(replies[i], "the output's _ICC_PROFILE");
@@ -154,7 +154,7 @@ void receive_profiles(xcb_connection_t* connection, const XDisplay& display, con
         }
         if (!drives)
             continue;
-        const int screen = crtcs.screens.get()[k] - display.first_screen;
+        const int screen = crtcs.crtc(k).screen - display.first_screen;
         const int n = monitors_of_screen[screen]++;
         if (!found(profile) && n < max_profile_atoms)
             profile = profile_in(replies[profiles.output_count + screen * max_profile_atoms + n], profiles.origins[n]);

@@ -24,7 +24,7 @@ struct ProfileAtoms {
     unsigned sequences[max_profile_atoms];
 };
 
-// Asks for the atoms, in the first round trip; only those that exist are
+// Asks for the atoms, with the CRTCs' round trip; only those that exist are
 // given, so a display without profiles is asked for nothing more.
 void ask_profile_atoms(xcb_connection_t* connection, ProfileAtoms& atoms);
 

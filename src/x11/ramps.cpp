@@ -71,7 +71,7 @@ int plan_loads(xcb_connection_t* connection, const Crtcs& crtcs, const std::uint
 {
     int count = 0;
     for (int i = 0; i < crtcs.count; ++i) {
-        const std::uint16_t size = crtcs.sizes.get()[i];
+        const std::uint16_t size = crtcs.crtc(i).size;
         const std::uint16_t* table = tables[i];
         if (size == 0 || !table)
             continue;
@@ -100,7 +100,7 @@ bool try_loads(xcb_connection_t* connection, const Crtcs& crtcs, Load* loads, in
         load.slot = load.kept ? -1 : pending;
         if (load.kept)
             continue;
-        const xcb_randr_crtc_t id = crtcs.ids.get()[load.crtc];
+        const xcb_randr_crtc_t id = crtcs.crtc(load.crtc).id;
         set_sequences[pending] = send_crtc_gamma(connection, id, load.size, load.table);
         load.read_sequence = xcb_randr_get_crtc_gamma(connection, id).sequence;
         set_errors[pending++] = 0;
@@ -199,7 +199,7 @@ bool ask_ramps(xcb_connection_t* connection, const Crtcs& crtcs, ReadRamps& read
         return false;
     }
     for (int i = 0; i < crtcs.count; ++i)
-        read.sequences.get()[i] = xcb_randr_get_crtc_gamma(connection, crtcs.ids.get()[i]).sequence;
+        read.sequences.get()[i] = xcb_randr_get_crtc_gamma(connection, crtcs.crtc(i).id).sequence;
     return true;
 }
 
@@ -212,7 +212,7 @@ bool receive_ramps(xcb_connection_t* connection, const Crtcs& crtcs, ReadRamps& 
         Owned<xcb_generic_error_t> error;
         auto reply = wait_for_reply<xcb_randr_get_crtc_gamma_reply_t>(
             connection, read.sequences.get()[i], &error);
-        const std::uint16_t size = crtcs.sizes.get()[i];
+        const std::uint16_t size = crtcs.crtc(i).size;
         if (size == 0)
             continue;
         if (!reply) {

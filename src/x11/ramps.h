@@ -24,7 +24,7 @@ struct FailedCrtc {
     int others_took = 0;
 };
 
-// Sends `tables[i]`, three channels of crtcs.sizes[i] entries back to
+// Sends `tables[i]`, three channels of crtcs.crtc(i).size entries back to
 // back, to every CRTC i with a ramp and a table (a null table leaves its
 // CRTC as it is), each set followed by a read-back, and waits for the
 // read-backs: a CRTC whose read is not within one step of what it was
@@ -38,7 +38,7 @@ bool load_and_confirm_tables(xcb_connection_t* connection, const Crtcs& crtcs,
 
 // The ramps read back, for a check: asked of every CRTC before their sizes
 // are known, so that they travel in the same round trip as the sizes, and
-// received once they are. CRTC i's three channels of crtcs.sizes[i]
+// received once they are. CRTC i's three channels of crtcs.crtc(i).size
 // entries lie back to back at channels(i) (null for a CRTC of size 0).
 struct ReadRamps {
     int count = 0;

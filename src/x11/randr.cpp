@@ -123,36 +123,26 @@ bool keep_lists(const XDisplay& display, const ResourceLists* lists, Crtcs& crtc
         crtc_total += lists[i].crtc_count;
         output_total += lists[i].output_count;
     }
-    crtcs.ids = allocate<xcb_randr_crtc_t>(crtc_total);
-    crtcs.screens = allocate<int>(crtc_total);
-    crtcs.sizes = allocate<std::uint16_t>(crtc_total);
-    crtcs.names = allocate<OutputNames>(crtc_total);
-    crtcs.outputs = allocate<xcb_randr_output_t>(output_total);
-    crtcs.output_times = allocate<xcb_timestamp_t>(output_total);
-    crtcs.output_screens = allocate<int>(output_total);
-    crtcs.first_of_screen = allocate<bool>(output_total);
-    crtcs.output_crtcs = allocate<int>(output_total);
-    crtcs.output_states = allocate<OutputState>(output_total);
-    if (!crtcs.ids || !crtcs.screens || !crtcs.sizes || !crtcs.names || !crtcs.outputs ||
-        !crtcs.output_times || !crtcs.output_screens || !crtcs.first_of_screen || !crtcs.output_crtcs ||
-        !crtcs.output_states) {
+    crtcs.crtcs = allocate<Crtc>(crtc_total);
+    crtcs.outputs = allocate<Output>(output_total);
+    if (!crtcs.crtcs || !crtcs.outputs) {
         set_failure("out of memory");
         return false;
     }
     crtcs.several_screens = display.screen_count > 1;
     for (int i = 0; i < display.screen_count; ++i) {
         for (int k = 0; k < lists[i].crtc_count; ++k) {
-            crtcs.ids.get()[crtcs.count] = lists[i].crtcs[k];
-            crtcs.names.get()[crtcs.count].text[0] = '\0';
-            crtcs.screens.get()[crtcs.count++] = display.first_screen + i;
+            crtcs.crtc(crtcs.count).id = lists[i].crtcs[k];
+            crtcs.crtc(crtcs.count).names.text[0] = '\0';
+            crtcs.crtc(crtcs.count++).screen = display.first_screen + i;
         }
         for (int k = 0; k < lists[i].output_count; ++k) {
-            crtcs.first_of_screen.get()[crtcs.output_count] = k == 0;
-            crtcs.output_crtcs.get()[crtcs.output_count] = -1;
-            crtcs.output_states.get()[crtcs.output_count] = {};
-            crtcs.output_screens.get()[crtcs.output_count] = display.first_screen + i;
-            crtcs.outputs.get()[crtcs.output_count] = lists[i].outputs[k];
-            crtcs.output_times.get()[crtcs.output_count++] = lists[i].config_time;
+            crtcs.output(crtcs.output_count).first_of_screen = k == 0;
+            crtcs.output(crtcs.output_count).crtc = -1;
+            crtcs.output(crtcs.output_count).state = {};
+            crtcs.output(crtcs.output_count).screen = display.first_screen + i;
+            crtcs.output(crtcs.output_count).id = lists[i].outputs[k];
+            crtcs.output(crtcs.output_count++).time = lists[i].config_time;
         }
     }
     return true;
@@ -177,9 +167,9 @@ bool output_name(const xcb_randr_get_output_info_reply_t& info, const char*& nam
 // Adds an output's name to the names of CRTC i, which drives it.
 void name_crtc(Crtcs& crtcs, int i, const char* name, std::size_t length)
 {
-    char* names = crtcs.names.get()[i].text;
+    char* names = crtcs.crtc(i).names.text;
     const std::size_t used = std::strlen(names);
-    const std::size_t room = sizeof crtcs.names.get()[i].text - used;
+    const std::size_t room = sizeof crtcs.crtc(i).names.text - used;
     if (used > 0 && room > 1) {
         names[used] = '+';
         make_shown_name(name, length, names + used + 1, room - 1);
@@ -195,9 +185,9 @@ void ask_output_info(xcb_connection_t* connection, const Crtcs& crtcs, bool ever
                      unsigned* sequences)
 {
     for (int i = 0; i < crtcs.output_count; ++i)
-        sequences[i] = every_output || crtcs.first_of_screen.get()[i]
-                           ? xcb_randr_get_output_info(connection, crtcs.outputs.get()[i],
-                                                       crtcs.output_times.get()[i])
+        sequences[i] = every_output || crtcs.output(i).first_of_screen
+                           ? xcb_randr_get_output_info(connection, crtcs.output(i).id,
+                                                       crtcs.output(i).time)
                                  .sequence
                            : 0;
 }
@@ -208,7 +198,7 @@ void ask_output_info(xcb_connection_t* connection, const Crtcs& crtcs, bool ever
 bool take_output_info(xcb_connection_t* connection, Crtcs& crtcs, const unsigned* sequences)
 {
     for (int i = 0; i < crtcs.count; ++i)
-        crtcs.names.get()[i].text[0] = '\0';
+        crtcs.crtc(i).names.text[0] = '\0';
     bool xwayland = false;
     for (int i = 0; i < crtcs.output_count; ++i) {
         if (!sequences[i])
@@ -218,17 +208,17 @@ bool take_output_info(xcb_connection_t* connection, Crtcs& crtcs, const unsigned
         std::size_t length;
         if (!info || !output_name(*info, name, length))
             continue;
-        OutputState& state = crtcs.output_states.get()[i];
+        OutputState& state = crtcs.output(i).state;
         make_shown_name(name, length, state.name, sizeof state.name);
         state.connected = info->connection == XCB_RANDR_CONNECTION_CONNECTED;
         // Xwayland's outputs are named XWAYLAND0, XWAYLAND1, ...
         xwayland = xwayland || (length >= 8 && !std::memcmp(name, "XWAYLAND", 8));
         // An output drives a CRTC of its own screen.
         for (int k = 0; k < crtcs.count; ++k) {
-            if (info->crtc && crtcs.ids.get()[k] == info->crtc &&
-                crtcs.screens.get()[k] == crtcs.output_screens.get()[i]) {
+            if (info->crtc && crtcs.crtc(k).id == info->crtc &&
+                crtcs.crtc(k).screen == crtcs.output(i).screen) {
                 name_crtc(crtcs, k, name, length);
-                crtcs.output_crtcs.get()[i] = k;
+                crtcs.output(i).crtc = k;
             }
         }
     }
@@ -288,7 +278,7 @@ bool read_gamma_sizes_and_names(xcb_connection_t* connection, Crtcs& crtcs, bool
         return false;
     }
     for (int i = 0; i < crtcs.count; ++i)
-        sizes.get()[i] = xcb_randr_get_crtc_gamma_size(connection, crtcs.ids.get()[i]);
+        sizes.get()[i] = xcb_randr_get_crtc_gamma_size(connection, crtcs.crtc(i).id);
     ask_output_info(connection, crtcs, every_name, outputs.get());
 
     for (int i = 0; i < crtcs.count; ++i) {
@@ -304,7 +294,7 @@ bool read_gamma_sizes_and_names(xcb_connection_t* connection, Crtcs& crtcs, bool
             }
             return false;
         }
-        crtcs.sizes.get()[i] = reply->size;
+        crtcs.crtc(i).size = reply->size;
     }
     const bool xwayland = take_output_info(connection, crtcs, outputs.get());
     if (connection_failed(connection))
@@ -329,7 +319,7 @@ void name_crtcs(xcb_connection_t* connection, Crtcs& crtcs)
 bool screen_has_a_ramp(const Crtcs& crtcs, int number)
 {
     for (int i = 0; i < crtcs.count; ++i)
-        if (crtcs.screens.get()[i] == number && crtcs.sizes.get()[i] > 0)
+        if (crtcs.crtc(i).screen == number && crtcs.crtc(i).size > 0)
             return true;
     return false;
 }

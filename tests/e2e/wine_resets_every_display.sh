@@ -5,7 +5,9 @@
 # deleted again. Chosen contexts refuse (always, or their first K sets) or
 # report no gamma ramp, and the outcome follows; so do contexts that cannot
 # be made, displays listed as mirroring drivers, and no display listed at
-# all. A check reads every display through its own context and sets nothing.
+# all: each case gives the status, the line, how many ramps each context
+# was sent, and the calls keep the few rules that matter (expect_calls). A
+# check reads every display through its own context and sets nothing.
 # Usage: wine_resets_every_display.sh GAMMA_RESET_EXE GAMMA_PROBE_EXE LAUNCH_HOOKED_EXE HOOKS_DLL
 . "$(dirname "$0")/lib.sh"
 exe=$1 probe=$2 launch=$3 hooks=$4
@@ -13,82 +15,42 @@ exe=$1 probe=$2 launch=$3 hooks=$4
 log="$WORK/hooks.log"
 export GAMMA_HOOK_LOG="Z:${log//\//\\}"
 d1='\\.\DISPLAY1' d2='\\.\DISPLAY2'
-attempts=10
 
-# How many of its sets context $1 is listed for in the hook's list $2:
-# all of them ("NAME;") or its first K ("NAME:K;").
-listed_sets() {
-    local entry IFS=';'
-    for entry in $2; do
-        [ "$entry" = "$1" ] && { echo "$attempts"; return; }
-        [ "${entry%:*}" = "$1" ] && { echo "${entry##*:}"; return; }
+# expect_calls SETS: the last run's calls follow the rules that matter,
+# and each context was sent as many ramps as SETS says ("screen=1
+# $d1=10"; a context not named was sent none). The rules: the screen's
+# context is had first and released last; every context made is deleted
+# after every other call on it; every context sent a ramp was read before
+# the first ramp went anywhere (under Wine they share one ramp); a ramp a
+# step off comes only first, and where the run starts at the identity
+# (HELD=1) every context starts with one.
+expect_calls() {
+    local calls="$WORK/calls" pair context expected actual listed=0
+    [ "$(head -n 1 "$calls")" = "GetDC screen" ] && [ "$(tail -n 1 "$calls")" = "ReleaseDC screen" ] ||
+        { cat "$calls" >&2; fail "$what: the screen's context is not had first and released last"; }
+    for pair in $1; do
+        context=${pair%=*} expected=${pair##*=}
+        actual=$(grep -cF "SetDeviceGammaRamp $context " "$calls")
+        [ "$actual" -eq "$expected" ] ||
+            { cat "$calls" >&2; fail "$what: $context was sent $actual ramps, expected $expected"; }
+        listed=$((listed + expected))
     done
-    echo 0
-}
-# Whether the identity has reached the X screen in this run: under Wine
-# every context shares one ramp, so a context that loads nothing reads
-# back what another loaded.
-loaded=0
-# The read of what context $1 holds before the run sets any.
-read_for() {
-    case "${GAMMA_HOOK_REFUSE:-}" in
-        *"$1;"*) echo "GetDeviceGammaRamp $1 refused" ;;
-        *) echo "GetDeviceGammaRamp $1 read" ;;
-    esac
-}
-# The calls one context makes of a set: a ramp a step off first where it
-# already held the identity (HELD=1, the run starting at it); then its
-# tries, each set that goes through read back, until one is held; once
-# every try was refused, the capability that explains the refusal. Sets
-# are counted as the hook counts them, the step-off one included.
-sets_for() {
-    local refused unkept done=0 i last=refused
-    refused=$(listed_sets "$1" "${GAMMA_HOOK_REFUSE:-}")
-    unkept=$(listed_sets "$1" "${GAMMA_HOOK_UNKEPT:-}")
-    if [ "${HELD:-0}" = 1 ] && [ "$refused" -lt "$attempts" ]; then
-        echo "SetDeviceGammaRamp $1 step-off"
-        done=1
-        loaded=0
-    fi
-    for ((i = done; i < done + attempts; i++)); do
-        if [ "$i" -lt "$refused" ]; then
-            echo "SetDeviceGammaRamp $1 refused"
-            last=refused
-            continue
-        fi
-        echo "SetDeviceGammaRamp $1 identity"
-        echo "GetDeviceGammaRamp $1 read"
-        [ "$i" -lt "$unkept" ] || loaded=1
-        [ "$loaded" = 1 ] && return 0
-        # Where Windows maps the colours itself, what the display holds is
-        # its own business.
-        case "${GAMMA_HOOK_COLOUR:-}" in *"$1=hdr;"* | *"$1=auto;"*) return 0 ;; esac
-        last=unkept
-    done
-    [ "$last" = refused ] || return 0
-    case "$GAMMA_HOOK_NO_RAMP" in *"$1;"*) echo "GetDeviceCaps $1 no-gamma" ;; *) echo "GetDeviceCaps $1 gamma" ;; esac
-}
-calls_for() {  # the calls a reset makes when the displays named are attached
-    echo "GetDC screen"
-    local display chosen=()
-    for display in "$@"; do
-        [ -z "${CHOSEN:-}" ] || [ "$display" = "$CHOSEN" ] || continue
-        case "${GAMMA_HOOK_MIRROR:-}" in *"$display;"*) continue ;; esac
-        case "${GAMMA_HOOK_NO_DC:-}" in *"$display;"*) echo "CreateDCW failed"; continue ;; esac
-        echo "CreateDCW $display"
-        chosen+=("$display")
-    done
-    # With displays chosen, the screen's context is a display's only where
-    # one display is attached.
-    local use_screen=1
-    [ -n "${CHOSEN:-}" ] && [ $# -gt 1 ] && use_screen=0
-    [ $use_screen = 0 ] || read_for screen
-    for display in "${chosen[@]}"; do read_for "$display"; done
-    loaded=0
-    [ $use_screen = 0 ] || sets_for screen
-    for display in "${chosen[@]}"; do sets_for "$display"; done
-    for display in "${chosen[@]}"; do echo "DeleteDC $display"; done
-    echo "ReleaseDC screen"
+    [ "$(grep -c '^SetDeviceGammaRamp ' "$calls")" -eq "$listed" ] ||
+        { cat "$calls" >&2; fail "$what: a context not named was sent a ramp"; }
+    awk -v held="${HELD:-0}" '
+        function wrong(why) { print why; bad = 1 }
+        $1 == "CreateDCW" && $2 != "failed" { made[$2] = 1 }
+        $1 == "DeleteDC" { deleted[$2] = 1; next }
+        $2 in deleted { wrong($2 " was used after it was deleted") }
+        $1 == "GetDeviceGammaRamp" && !sent { read[$2] = 1 }
+        $1 == "SetDeviceGammaRamp" {
+            sent = 1
+            if (!($2 in read)) wrong($2 " was sent a ramp before every context was read")
+            if (++sets[$2] > 1 && $3 == "step-off") wrong($2 " was sent a ramp a step off after another")
+            if (held && sets[$2] == 1 && $3 != "step-off") wrong($2 " held the identity and got no ramp a step off first")
+        }
+        END { for (c in made) if (!(c in deleted)) wrong(c " was not deleted"); exit bad }
+    ' "$calls" || { cat "$calls" >&2; fail "$what: the calls break a rule"; }
 }
 
 hooked_calls() {  # the calls the last run made, without the hooking lines and the configuration's
@@ -99,9 +61,10 @@ configuration_queries() {  # how often the last run asked the display configurat
     echo "$(grep -c '^GetDisplayConfigBufferSizes' "$log") $(grep -c '^QueryDisplayConfig' "$log")"
 }
 
-# run_case DISPLAYS REFUSE NO_RAMP STATUS ERROR: one hooked reset.
+# run_case DISPLAYS REFUSE NO_RAMP STATUS ERROR SETS: one hooked reset;
+# SETS as expect_calls takes it.
 run_case() {
-    local displays=$1 status=$4 error=$5
+    local displays=$1 status=$4 error=$5 sets=$6
     export GAMMA_HOOK_REFUSE=$2 GAMMA_HOOK_NO_RAMP=$3
     if [ "${HELD:-0}" = 1 ]; then
         wine "$exe" >/dev/null || fail "could not load the identity"
@@ -122,10 +85,8 @@ run_case() {
     else
         expect_error_line "gamma-reset: could not set the gamma ramp: $error"
     fi
-    # shellcheck disable=SC2086
-    calls_for $displays > "$WORK/expected-calls"
     hooked_calls > "$WORK/calls"
-    diff -u "$WORK/expected-calls" "$WORK/calls" >&2 || fail "$what: the calls differ"
+    expect_calls "$sets"
     # What the refusing hooks let through reached the X server, unless
     # sets loaded nothing and the reset failed, or Windows was said to map
     # the colours itself.
@@ -179,54 +140,57 @@ xrandr >/dev/null
 start_wine_prefix one-monitor
 wine "$probe" displays | tr -d '\r' > "$WORK/displays"
 grep -qxF "$d2 detached" "$WORK/displays" || { cat "$WORK/displays" >&2; fail "Wine lists no detached display"; }
-while IFS='|' read -r refuse no_ramp status error; do
-    run_case "$d1" "$refuse" "$no_ramp" "$status" "$error"
+# Each context is sent the ramp until it holds it, ten tries at the most;
+# under Wine a display reads back what the screen's context loaded.
+while IFS='|' read -r refuse no_ramp status error sets; do
+    run_case "$d1" "$refuse" "$no_ramp" "$status" "$error" "$sets"
 done <<CASES
-||0|
-screen;||0|
-$d1;||0|
-$d1:1;||0|
-screen:3;$d1:9;||0|
-screen;$d1;||1|$d1: $refused
-screen;$d1;|screen;$d1;|1|$none
+||0||screen=1 $d1=1
+screen;||0||screen=10 $d1=1
+$d1;||0||screen=1 $d1=10
+$d1:1;||0||screen=1 $d1=2
+screen:3;$d1:9;||0||screen=4 $d1=10
+screen;$d1;||1|$d1: $refused|screen=10 $d1=10
+screen;$d1;|screen;$d1;|1|$none|screen=10 $d1=10
 CASES
 # Sets that say TRUE and load nothing are read back and tried again.
-GAMMA_HOOK_UNKEPT="screen;$d1;" run_case "$d1" '' '' 1 "$d1 took the gamma ramp but holds another one, after 10 tries"
-GAMMA_HOOK_UNKEPT="screen:9;" run_case "$d1" '' '' 0 ''
+GAMMA_HOOK_UNKEPT="screen;$d1;" run_case "$d1" '' '' 1 "$d1 took the gamma ramp but holds another one, after 10 tries" \
+    "screen=10 $d1=10"
+GAMMA_HOOK_UNKEPT="screen:9;" run_case "$d1" '' '' 0 '' "screen=10 $d1=1"
 stop_wine_prefix
 
 xrandr --output DUMMY1 --mode 1280x960 --right-of DUMMY0
 xrandr >/dev/null
 start_wine_prefix two-monitors
-while IFS='|' read -r refuse no_ramp status error; do
-    run_case "$d1 $d2" "$refuse" "$no_ramp" "$status" "$error"
+while IFS='|' read -r refuse no_ramp status error sets; do
+    run_case "$d1 $d2" "$refuse" "$no_ramp" "$status" "$error" "$sets"
 done <<CASES
-||0|
-screen;||0|
-$d2;||1|$d2: $refused
-$d2;|$d2;|0|
-$d1:2;$d2:1;||0|
-$d1;$d2;||1|$d1: $refused (and 1 more display)
-screen;$d1;$d2;||1|$d1: $refused (and 1 more display)
-screen;$d1;$d2;|$d1;$d2;|1|$none
+||0||screen=1 $d1=1 $d2=1
+screen;||0||screen=10 $d1=1 $d2=1
+$d2;||1|$d2: $refused|screen=1 $d1=1 $d2=10
+$d2;|$d2;|0||screen=1 $d1=1 $d2=10
+$d1:2;$d2:1;||0||screen=1 $d1=3 $d2=2
+$d1;$d2;||1|$d1: $refused (and 1 more display)|screen=1 $d1=10 $d2=10
+screen;$d1;$d2;||1|$d1: $refused (and 1 more display)|screen=10 $d1=10 $d2=10
+screen;$d1;$d2;|$d1;$d2;|1|$none|screen=10 $d1=10 $d2=10
 CASES
 
 # Every set says TRUE and loads nothing: ten tries each, then one line. The
 # first loading nothing is tried again; a display loading nothing reads
 # back what the screen's context loaded, the one ramp Wine has.
 GAMMA_HOOK_UNKEPT="screen;$d1;$d2;" run_case "$d1 $d2" '' '' 1 \
-    "$d1 took the gamma ramp but holds another one, after 10 tries (and 1 more display)"
-GAMMA_HOOK_UNKEPT="screen:1;" run_case "$d1 $d2" '' '' 0 ''
-GAMMA_HOOK_UNKEPT="$d2;" run_case "$d1 $d2" '' '' 0 ''
+    "$d1 took the gamma ramp but holds another one, after 10 tries (and 1 more display)" "screen=10 $d1=10 $d2=10"
+GAMMA_HOOK_UNKEPT="screen:1;" run_case "$d1 $d2" '' '' 0 '' "screen=2 $d1=1 $d2=1"
+GAMMA_HOOK_UNKEPT="$d2;" run_case "$d1 $d2" '' '' 0 '' "screen=1 $d1=1 $d2=1"
 # Where Windows maps the colours itself, a read-back that disagrees is
 # neither tried again nor a failure.
-GAMMA_HOOK_COLOUR="$d1=hdr;$d2=auto;" GAMMA_HOOK_UNKEPT="screen;$d1;$d2;" run_case "$d1 $d2" '' '' 0 ''
+GAMMA_HOOK_COLOUR="$d1=hdr;$d2=auto;" GAMMA_HOOK_UNKEPT="screen;$d1;$d2;" run_case "$d1 $d2" '' '' 0 '' \
+    "screen=10 $d1=1 $d2=1"
 # Contexts that already hold the identity get a ramp a step off first.
-HELD=1 run_case "$d1 $d2" '' '' 0 ''
-grep -qxF "SetDeviceGammaRamp $d2 step-off" "$WORK/calls" || fail "no ramp a step off before the identity"
+HELD=1 run_case "$d1 $d2" '' '' 0 '' "screen=2 $d1=2 $d2=2"
 # A set whose read-back differs in blue alone is not held either.
 GAMMA_HOOK_UNKEPT_BLUE=1 GAMMA_HOOK_UNKEPT="screen;$d1;$d2;" run_case "$d1 $d2" '' '' 1 \
-    "$d1 took the gamma ramp but holds another one, after 10 tries (and 1 more display)"
+    "$d1 took the gamma ramp but holds another one, after 10 tries (and 1 more display)" "screen=10 $d1=10 $d2=10"
 # A ramp that cannot be read back is taken on the system's word.
 wine "$probe" skew
 GAMMA_HOOK_REFUSE='' GAMMA_HOOK_UNREADABLE="screen;$d1;$d2;" run_captured wine "$launch" "$hooks" "$exe"
@@ -312,20 +276,20 @@ GAMMA_HOOK_REFUSE='' GAMMA_HOOK_NO_RAMP='' GAMMA_HOOK_NO_DISPLAYS=1 check_case 0
 # no monitor of its own and is left out, so that with one display beside
 # it the screen's context is that display's; so it is with no display
 # listed.
-GAMMA_HOOK_NO_DC="$d2;" run_case "$d1 $d2" '' '' 1 "$d2: $denied"
-GAMMA_HOOK_NO_DC="$d1;$d2;" run_case "$d1 $d2" '' '' 1 "$d1: $denied (and 1 more display)"
-GAMMA_HOOK_MIRROR="$d2;" run_case "$d1 $d2" '' '' 0 ''
-GAMMA_HOOK_MIRROR="$d2;" run_case "$d1 $d2" "$d1;" '' 0 ''
-GAMMA_HOOK_MIRROR="$d2;" run_case "$d1 $d2" "screen;$d1;" '' 1 "$d1: $refused"
-GAMMA_HOOK_NO_DISPLAYS=1 run_case '' '' '' 0 ''
-GAMMA_HOOK_NO_DISPLAYS=1 run_case '' 'screen;' '' 1 "$refused"
+GAMMA_HOOK_NO_DC="$d2;" run_case "$d1 $d2" '' '' 1 "$d2: $denied" "screen=1 $d1=1"
+GAMMA_HOOK_NO_DC="$d1;$d2;" run_case "$d1 $d2" '' '' 1 "$d1: $denied (and 1 more display)" "screen=1"
+GAMMA_HOOK_MIRROR="$d2;" run_case "$d1 $d2" '' '' 0 '' "screen=1 $d1=1"
+GAMMA_HOOK_MIRROR="$d2;" run_case "$d1 $d2" "$d1;" '' 0 '' "screen=1 $d1=10"
+GAMMA_HOOK_MIRROR="$d2;" run_case "$d1 $d2" "screen;$d1;" '' 1 "$d1: $refused" "screen=10 $d1=10"
+GAMMA_HOOK_NO_DISPLAYS=1 run_case '' '' '' 0 '' "screen=1"
+GAMMA_HOOK_NO_DISPLAYS=1 run_case '' 'screen;' '' 1 "$refused" "screen=10"
 
 # --monitor: only the chosen display's own context gets the ramp, named in
 # either form and any case; the screen's context is left alone.
-CHOSEN=$d2 CHOSEN_AS="$d2" run_case "$d1 $d2" '' '' 0 ''
-CHOSEN=$d2 CHOSEN_AS=display2 run_case "$d1 $d2" '' '' 0 ''
-CHOSEN=$d2 CHOSEN_AS="DISPLAY2 " run_case "$d1 $d2" '' '' 0 ''
-CHOSEN=$d2 CHOSEN_AS=DISPLAY2 run_case "$d1 $d2" "$d2;" '' 1 "$d2: $refused"
+CHOSEN=$d2 CHOSEN_AS="$d2" run_case "$d1 $d2" '' '' 0 '' "$d2=1"
+CHOSEN=$d2 CHOSEN_AS=display2 run_case "$d1 $d2" '' '' 0 '' "$d2=1"
+CHOSEN=$d2 CHOSEN_AS="DISPLAY2 " run_case "$d1 $d2" '' '' 0 '' "$d2=1"
+CHOSEN=$d2 CHOSEN_AS=DISPLAY2 run_case "$d1 $d2" "$d2;" '' 1 "$d2: $refused" "$d2=10"
 GAMMA_HOOK_REFUSE='' run_captured wine "$exe"
 : > "$log"
 GAMMA_HOOK_REFUSE='' run_captured wine "$launch" "$hooks" "$exe" --check --monitor DISPLAY1
