@@ -1,8 +1,8 @@
 #pragma once
 
 // Why the X11 layer's last call failed: one text, set where the failure is
-// found and read by display_failure_reason(). The display's name, as the
-// texts quote it, lives here too.
+// found, which display.cpp hands back in the failure it gives. The
+// display's name, as the texts quote it, lives here too.
 
 #include <cstddef>
 
