@@ -225,3 +225,28 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
 }
 
 }  // namespace
+
+namespace {
+
+// A check of the monitors chosen: only theirs are read, and a name that is
+// no monitor's is the command line's mistake, in the lines and the
+// document alike.
+TEST(CheckCommand, ReadsTheChosenMonitorsAndRefusesAnUnknownName)
+{
+    const GammaRamp neutral = identity();
+    recording = RecordingDisplay{};
+    recording.targets = {{.name = "DP-1 (CRTC 0x3f)", .monitor = "DP-1", .size = 256, .ramp = neutral.red()},
+                         {.name = "HDMI-1 (CRTC 0x40)", .monitor = "HDMI-1", .size = 256, .ramp = neutral.red()}};
+    CommandRun run = run_check(false, {"HDMI-1"});
+    EXPECT_EQ(run.out, "[open][list]HDMI-1 (CRTC 0x40): 256 entries, exact identity\n[close]");
+    EXPECT_EQ(run.status, 0);
+    run = run_check(false, {"HDMI-2"});
+    EXPECT_EQ(run.out, "[open][list][close]");
+    EXPECT_EQ(run.err, "gamma-reset: no monitor is named \"HDMI-2\"; the monitors are: DP-1, HDMI-1\n");
+    EXPECT_EQ(run.status, 2);
+    run = run_check(true, {"HDMI-2"});
+    EXPECT_EQ(run.out, "{\"version\": 2, \"monitors\": [],\n \"status\": 2, \"unused_crtcs\": null, \"error\": \"no "
+                       "monitor is named \\\"HDMI-2\\\"; the monitors are: DP-1, HDMI-1\"}\n");
+}
+
+}  // namespace
