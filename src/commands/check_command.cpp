@@ -6,6 +6,7 @@
 #include "display.h"
 #include "gamma_ramp.h"
 #include "ramp_check.h"
+#include "ramp_programs.h"
 #include "resampled_ramps.h"
 #include "text_append.h"
 #include "text_output.h"
@@ -173,6 +174,18 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
                                                                           : nullptr;
     if (!error && !tally.json)
         report_unused(tally);
+    // Where a ramp is not neutral, whether a program will set it again:
+    // then a reset will not last.
+    ProgramList programs;
+    const bool programs_asked = !error && tally.not_neutral > 0;
+    if (programs_asked)
+        programs = find_programs(display, ramp_programs, ramp_program_count);
+    for (int i = 0; !tally.json && i < programs.count; ++i) {
+        char line[320];
+        describe_program(programs.programs[i], line, sizeof line);
+        write_text(out, line);
+        std::fputs("\n", out);
+    }
     const int status = error || tally.unreadable ? failure_status : tally.not_neutral > 0 ? 1 : 0;
     // The targets that were read are reported; the reason names those
     // that were not.
@@ -188,7 +201,8 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
     }
     if (tally.json)
         write_json_end(out, status, tally.crtcs_known ? tally.unused : -1,
-                       tally.unused_not_neutral == 0 && tally.unused_unreadable == 0, error);
+                       tally.unused_not_neutral == 0 && tally.unused_unreadable == 0, error,
+                       programs_asked ? &programs : nullptr);
     // What was written so far comes first, wherever the two streams go.
     std::fflush(out);
     if (error && failure.kind == FailureKind::none)

@@ -1,5 +1,6 @@
 #include "check_json.h"
 
+#include "ramp_programs.h"
 #include "text_append.h"
 #include "utf8.h"
 
@@ -179,8 +180,8 @@ void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first)
     std::fputs("}", out);
 }
 
-void write_json_end(std::FILE* out, int status, int unused, bool unused_all_neutral,
-                    const char* error)
+void write_json_end(std::FILE* out, int status, int unused, bool unused_all_neutral, const char* error,
+                    const ProgramList* programs)
 {
     std::fputs("],\n \"status\": ", out);
     write_number(out, static_cast<unsigned long>(status));
@@ -194,5 +195,24 @@ void write_json_end(std::FILE* out, int status, int unused, bool unused_all_neut
     }
     std::fputs(", \"error\": ", out);
     write_json_string_or_null(out, error);
-    std::fputs("}\n", out);
+    std::fputs(", \"layers\": {\"programs\": ", out);
+    if (programs) {
+        std::fputs("[", out);
+        for (int i = 0; i < programs->count; ++i) {
+            const RunningProgram& program = programs->programs[i];
+            std::fputs(i ? ", {\"name\": " : "{\"name\": ", out);
+            write_json_string(out, program.name);
+            std::fputs(", \"process_id\": ", out);
+            write_number(out, program.process_id);
+            std::fputs(", \"state\": \"running\", \"detail\": \"keeps setting the gamma ramp\", \"undo\": ", out);
+            char undo[160];
+            describe_program(program, undo, sizeof undo, true);
+            write_json_string(out, undo);
+            std::fputs("}", out);
+        }
+        std::fputs("]", out);
+    } else {
+        std::fputs("null", out);
+    }
+    std::fputs("}}\n", out);
 }

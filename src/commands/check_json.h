@@ -30,8 +30,10 @@ void write_json_string_or_null(std::FILE* out, const char* text);
 void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first);
 
 // The document's start, and its end with the status, the CRTCs that drive
-// nothing (`unused` < 0: none are known, as on Windows) and the error (null
-// when there is none).
+// nothing (`unused` < 0: none are known, as on Windows), the error (null
+// when there is none) and the other layers that colour the screen: the
+// programs that set the ramp again, null where they were not looked for
+// (every ramp neutral).
 void write_json_start(std::FILE* out);
-void write_json_end(std::FILE* out, int status, int unused, bool unused_all_neutral,
-                    const char* error);
+void write_json_end(std::FILE* out, int status, int unused, bool unused_all_neutral, const char* error,
+                    const ProgramList* programs);

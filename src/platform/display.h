@@ -147,3 +147,21 @@ struct LoadResult {
 // target i of the list, reads each back and tries again within
 // load_attempts; a null table leaves its target as it is.
 LoadResult load_tables(Display* display, const TargetList& list, const std::uint16_t* const* tables);
+
+// A program found running that sets gamma ramps again, by its
+// executable's name.
+struct RunningProgram {
+    const char* name;
+    unsigned long process_id;
+};
+
+struct ProgramList {
+    const RunningProgram* programs = nullptr;
+    int count = 0;
+};
+
+// The programs running as this user whose executable is one of `names`
+// ("redshift", "flux.exe"; on Windows in any letter case), in this session
+// and, on X11 where a program's environment tells it, on this display.
+// Changes nothing; the list stays valid until the display is closed.
+ProgramList find_programs(Display* display, const char* const* names, int count);

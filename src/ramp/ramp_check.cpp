@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "colour_temperature.h"
 #include "curve_math.h"
 #include "text_append.h"
 
@@ -120,7 +121,7 @@ RampVerdict judge_ramp(const std::uint16_t* channels, const std::uint16_t* ident
 {
     // The common case, a neutral ramp, at the speed of memcmp.
     if (!std::memcmp(channels, identity, 3 * sizeof *channels * size))
-        return {RampState::identity, RampShape::other, 0, 0, {100, 100, 100}, {100, 100, 100}};
+        return {RampState::identity, RampShape::other, 0, 0, {100, 100, 100}, {100, 100, 100}, 0};
     RampVerdict verdict{};
     std::size_t largest_at = 0;
     for (int c = 0; c < 3; ++c) {
@@ -148,6 +149,7 @@ RampVerdict judge_ramp(const std::uint16_t* channels, const std::uint16_t* ident
     for (int c = 0; c < 3; ++c)
         verdict.gamma_hundredths[c] = fitted_gamma(channels + c * size, size);
     verdict.shape = shape_of(channels, size, verdict);
+    verdict.tint_kelvin = tint_temperature(channels, size);
     return verdict;
 }
 
@@ -171,7 +173,13 @@ void describe_verdict(const RampVerdict& verdict, char* out, std::size_t room, c
     append_text(out, room, "not ");
     append_text(out, room, reference);
     append_text(out, room, ": ");
-    append_text(out, room, shape_words(verdict.shape));
+    if (verdict.tint_kelvin) {
+        append_text(out, room, "a warm tint of about ");
+        append_number(out, room, verdict.tint_kelvin);
+        append_text(out, room, " K, as night-light tools set");
+    } else {
+        append_text(out, room, shape_words(verdict.shape));
+    }
     append_text(out, room, ", off by up to ");
     append_number(out, room, verdict.largest_difference);
     append_text(out, room, " at input ");

@@ -23,6 +23,9 @@ struct RampVerdict {
     // Per channel, the number `xrandr --gamma` takes to give this curve,
     // in hundredths; 0 where the channel is no gamma curve.
     unsigned gamma_hundredths[3];
+    // The colour temperature whose white point a night-light tool scales
+    // the channels to, where the ramp shows one; else 0.
+    unsigned tint_kelvin;
 };
 
 // Whether a ramp read back holds the one that was sent: every entry within
@@ -39,7 +42,9 @@ RampVerdict judge_ramp(const std::uint16_t* channels, const std::uint16_t* ident
 
 // The verdict in words ("exact identity", "near the identity (off by at
 // most 255)", "not the identity: a gamma curve, off by up to 9766 at input
-// 25%, top red 100% green 100% blue 100%, xrandr gamma 0.80:0.80:0.80"),
+// 25%, top red 100% green 100% blue 100%, xrandr gamma 0.80:0.80:0.80",
+// "not the identity: a warm tint of about 4500 K, as night-light tools
+// set, off by up to ..."),
 // in `out` of `room` bytes, always ended. A ramp judged against another
 // reference than the identity names it for "not ...".
 void describe_verdict(const RampVerdict& verdict, char* out, std::size_t room,

@@ -23,6 +23,7 @@
 #include "deadline.h"
 #include "failure.h"
 #include "profiles.h"
+#include "programs.h"
 #include "ramps.h"
 #include "randr.h"
 #include "shown_text.h"
@@ -309,4 +310,9 @@ LoadResult load_tables(Display* display, const TargetList& list, const std::uint
 void close_display(Display* display)
 {
     close_connection(display->x);
+}
+
+ProgramList find_programs(Display*, const char* const* names, int count)
+{
+    return find_programs_in_proc(names, count);
 }

@@ -51,7 +51,7 @@ TEST(CheckCommand, OneLineAMonitorAndAStatusAsAPersonSeesIt)
         {"one not", true, {neutral_one, dark_one},
          "[open][list]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
          "HDMI-1 (CRTC 0x40): 256 entries, not the identity: tinted, off by up to 65535 at input "
-         "100%, top red 0% green 100% blue 100%\n[close]",
+         "100%, top red 0% green 100% blue 100%\n[programs][close]",
          "", 1},
         {"as the server left it", true, {server_one},
          "[open][list]DUMMY0 (CRTC 0x3e): 256 entries, near the identity (off by at most 255)\n[close]",
@@ -62,7 +62,7 @@ TEST(CheckCommand, OneLineAMonitorAndAStatusAsAPersonSeesIt)
          "", 0},
         {"an off CRTC, neutral, beside a monitor that is not", true, {dark_one, off_neutral},
          "[open][list]HDMI-1 (CRTC 0x40): 256 entries, not the identity: tinted, off by up to 65535 "
-         "at input 100%, top red 0% green 100% blue 100%\n1 CRTC that drives no monitor: neutral\n[close]",
+         "at input 100%, top red 0% green 100% blue 100%\n1 CRTC that drives no monitor: neutral\n[programs][close]",
          "", 1},
         {"1024 entries", true, {fitted_one, nudged_one},
          "[open][list]DP-2 (CRTC 0x41): 1024 entries, exact identity\n"
@@ -166,7 +166,8 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
          "  {\"name\": \"caf\\u00e9 \\\"1\\\"\", \"screen\": 1, \"crtc\": \"0x3f\", \"size\": 256, "
          "\"state\": \"not\", \"largest_difference\": 32768, \"brightness\": [50, 50, 50], "
          "\"gamma\": [1.00, 1.00, 1.00], \"error\": null, \"hdr\": null, \"profile\": null}],\n"
-         " \"status\": 1, \"unused_crtcs\": {\"count\": 1, \"all_neutral\": false}, \"error\": null}\n",
+         " \"status\": 1, \"unused_crtcs\": {\"count\": 1, \"all_neutral\": false}, \"error\": null, "
+         "\"layers\": {\"programs\": []}}\n",
          1},
         {"Windows", true,
          {{.name = "\\\\.\\DISPLAY1 (Monitor)", .monitor = "\\\\.\\DISPLAY1", .size = 256, .ramp = neutral.red(),
@@ -183,11 +184,11 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
          "  {\"name\": \"\\\\\\\\.\\\\DISPLAY3\", \"screen\": null, \"crtc\": null, \"size\": 0, "
          "\"state\": \"no ramp\", \"largest_difference\": null, \"brightness\": null, \"gamma\": null, "
          "\"error\": null, \"hdr\": \"off\", \"profile\": null}],\n"
-         " \"status\": 0, \"unused_crtcs\": null, \"error\": null}\n",
+         " \"status\": 0, \"unused_crtcs\": null, \"error\": null, \"layers\": {\"programs\": null}}\n",
          0},
         {"no display", false, {},
          "{\"version\": 2, \"monitors\": [],\n"
-         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"no display here\"}\n",
+         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"no display here\", \"layers\": {\"programs\": null}}\n",
          2},
         // The only display, unreadable: status 2, and the reason.
         {"the only display unreadable", true,
@@ -196,7 +197,7 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
          "  {\"name\": \"\\\\\\\\.\\\\DISPLAY1\", \"screen\": null, \"crtc\": null, \"size\": 256, "
          "\"state\": \"unreadable\", \"largest_difference\": null, \"brightness\": null, \"gamma\": null, "
          "\"error\": \"Access is denied\", \"hdr\": null, \"profile\": null}],\n"
-         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"\\\\\\\\.\\\\DISPLAY1: Access is denied\"}\n",
+         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"\\\\\\\\.\\\\DISPLAY1: Access is denied\", \"layers\": {\"programs\": null}}\n",
          2},
         // Names from outside: a character past the first plane as a
         // surrogate pair; bytes that are no UTF-8 (cut short, overlong, a
@@ -209,7 +210,7 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
          "\\ufffd\\ufffd\\ufffd\\ufffd\", \"screen\": 0, \"crtc\": \"0x3e\", \"size\": 256, \"state\": \"near\", "
          "\"largest_difference\": 255, \"brightness\": [100, 100, 100], \"gamma\": [1.00, 1.00, 1.00], "
          "\"error\": null, \"hdr\": null, \"profile\": null}],\n"
-         " \"status\": 0, \"unused_crtcs\": {\"count\": 0, \"all_neutral\": true}, \"error\": null}\n",
+         " \"status\": 0, \"unused_crtcs\": {\"count\": 0, \"all_neutral\": true}, \"error\": null, \"layers\": {\"programs\": null}}\n",
          0},
     };
     for (const auto& c : cases) {
@@ -246,7 +247,46 @@ TEST(CheckCommand, ReadsTheChosenMonitorsAndRefusesAnUnknownName)
     EXPECT_EQ(run.status, 2);
     run = run_check(true, {"HDMI-2"});
     EXPECT_EQ(run.out, "{\"version\": 2, \"monitors\": [],\n \"status\": 2, \"unused_crtcs\": null, \"error\": \"no "
-                       "monitor is named \\\"HDMI-2\\\"; the monitors are: DP-1, HDMI-1\"}\n");
+                       "monitor is named \\\"HDMI-2\\\"; the monitors are: DP-1, HDMI-1\", \"layers\": {\"programs\": null}}\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Where a ramp is not neutral, the programs that set it again are looked
+// for and named after the monitors, each with what stops it; where every
+// ramp is neutral, none is looked for.
+TEST(CheckCommand, NamesTheProgramsThatSetTheRampAgain)
+{
+#ifdef _WIN32
+    const std::string name = "flux.exe", undo = "quit it from its icon by the clock, or end it in Task Manager";
+#else
+    const std::string name = "redshift", undo = "stop it (kill 4242)";
+#endif
+    GammaRamp dark = identity();
+    for (std::size_t j = 0; j < GammaRamp::size; ++j)
+        dark.red()[j] = 0;
+    const GammaRamp neutral = identity();
+    recording = RecordingDisplay{};
+    recording.programs = {{"not-one-of-them", 7}, {name.c_str(), 4242}};
+    recording.targets = {{.name = "DP-1", .monitor = "DP-1", .size = 256, .ramp = dark.red()}};
+    CommandRun run = run_check(false);
+    EXPECT_EQ(run.out, "[open][list]DP-1: 256 entries, not the identity: tinted, off by up to 65535 at input 100%, "
+                       "top red 0% green 100% blue 100%\n[programs]" +
+                           name + " (process 4242) keeps setting the gamma ramp, so a reset will not last: " + undo +
+                           "\n[close]");
+    EXPECT_EQ(run.status, 1);
+    run = run_check(true);
+    EXPECT_NE(run.out.find("\"layers\": {\"programs\": [{\"name\": \"" + name +
+                           "\", \"process_id\": 4242, \"state\": \"running\", \"detail\": \"keeps setting the "
+                           "gamma ramp\", \"undo\": \"" + undo + "\"}]}}"),
+              std::string::npos)
+        << run.out;
+    recording.targets[0].ramp = neutral.red();
+    run = run_check(false);
+    EXPECT_EQ(run.out, "[open][list]DP-1: 256 entries, exact identity\n[close]");
+    EXPECT_EQ(run.status, 0);
 }
 
 }  // namespace

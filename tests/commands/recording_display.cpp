@@ -163,3 +163,15 @@ CommandRun run_reset(bool calibration, const std::vector<const char*>& monitors)
 {
     return run(false, calibration, monitors);
 }
+
+ProgramList find_programs(Display* asked, const char* const* names, int count)
+{
+    mark(asked == &display ? "[programs]" : "[programs of a stranger]");
+    static std::vector<RunningProgram> found;
+    found.clear();
+    for (const RunningProgram& program : recording.programs)
+        for (int i = 0; i < count; ++i)
+            if (!std::strcmp(program.name, names[i]))
+                found.push_back(program);
+    return {found.data(), static_cast<int>(found.size())};
+}

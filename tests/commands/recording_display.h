@@ -32,6 +32,8 @@ struct RecordingDisplay {
     // The table each listed target was sent, empty for one left as it is.
     std::vector<std::vector<std::uint16_t>> received;
     int loads = 0;
+    // What is running that find_programs may find, by name.
+    std::vector<RunningProgram> programs;
 };
 
 // The display the functions of display.h act on during a test.

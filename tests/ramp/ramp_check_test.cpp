@@ -76,16 +76,17 @@ TEST(RampCheck, TellsExactNearAndOtherApartAndATintFromADimming)
          RampState::other,
          "not the identity: another curve, off by up to 258 at input 39%, top red 100% green 100% "
          "blue 100%, xrandr gamma 1.00:1.00:1.00"},
-        {"warm tint", 256,
+        // Blue too high for the white point of any temperature.
+        {"a tint", 256,
          [](auto& c, std::size_t size) {
              for (std::size_t k = 0; k < size; ++k) {
                  c[size + k] = static_cast<std::uint16_t>(c[size + k] * 8 / 10);
-                 c[2 * size + k] = static_cast<std::uint16_t>(c[2 * size + k] * 6 / 10);
+                 c[2 * size + k] = static_cast<std::uint16_t>(c[2 * size + k] * 9 / 10);
              }
          },
          RampState::other,
-         "not the identity: tinted, off by up to 26214 at input 100%, top red 100% green 80% "
-         "blue 60%, xrandr gamma 1.00:1.00:1.00"},
+         "not the identity: tinted, off by up to 13107 at input 100%, top red 100% green 80% "
+         "blue 90%, xrandr gamma 1.00:1.00:1.00"},
         {"dimmed by half, 1024", 1024,
          [](auto& c, std::size_t) {
              for (auto& entry : c)
@@ -197,3 +198,49 @@ TEST(RampCheck, AReadBackHoldsWhatWasSentWithinOneStep)
         EXPECT_EQ(holds_ramp(read.data(), sent.data(), read.size()), c.held) << c.name;
     }
 }
+
+namespace {
+
+// A night-light tool's ramp, each channel scaled to the white point of a
+// temperature (a little off the measured one, as 16 bits and another
+// tool's rounding make it), also dimmed, at other sizes, is named by it; a
+// ramp that is near one but no straight line, or whose channels are alike,
+// is not. Real redshift and gammastep ramps are named in x11_check.sh.
+TEST(RampCheck, NamesTheTemperatureOfANightLightToolsTint)
+{
+    const struct {
+        unsigned kelvin;
+        double green, blue, brightness;
+        std::size_t size;
+        bool curved;
+        unsigned named;
+    } cases[] = {
+        {4500, 0.8706, 0.7351, 1.0, 256, false, 4500},
+        {1200, 0.3094, 0.0, 1.0, 1024, false, 1200},
+        {3400, 0.7693, 0.5242, 0.7, 256, false, 3400},
+        {2700, 0.6800, 0.3440, 1.0, 4096, false, 2700},
+        {6000, 0.9711, 0.9431, 1.0, 256, false, 6000},
+        {4500, 0.8706, 0.7351, 1.0, 256, true, 0},
+        {6500, 1.0, 1.0, 0.5, 256, false, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint16_t> channels(3 * c.size), identity(3 * c.size);
+        const double white[3] = {1.0, c.green, c.blue};
+        for (std::size_t k = 0; k < c.size; ++k) {
+            const double x = double(k) / double(c.size - 1);
+            for (std::size_t ch = 0; ch < 3; ++ch) {
+                const double value = (c.curved ? x * x : x) * white[ch] * c.brightness;
+                channels[ch * c.size + k] = static_cast<std::uint16_t>(value * 65535.0 + 0.5);
+                identity[ch * c.size + k] = static_cast<std::uint16_t>(x * 65535.0 + 0.5);
+            }
+        }
+        const RampVerdict verdict = judge_ramp(channels.data(), identity.data(), c.size);
+        EXPECT_EQ(verdict.tint_kelvin, c.named) << c.kelvin << " K, " << c.size << " entries";
+        char words[320];
+        describe_verdict(verdict, words, sizeof words);
+        const std::string named = "a warm tint of about " + std::to_string(c.named) + " K, as night-light tools set";
+        EXPECT_EQ(std::string(words).find(named) != std::string::npos, c.named != 0) << words;
+    }
+}
+
+}  // namespace
