@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include "colour_mode.h"
 #include "gamma_ramp.h"
 #include "error_text.h"
@@ -420,4 +422,40 @@ void close_display(Display* display)
     std::free(listed);
     if (display->dc)
         ReleaseDC(nullptr, display->dc);
+}
+
+namespace {
+
+constexpr int max_programs = 16;
+RunningProgram programs_found[max_programs];
+char program_names[max_programs][64];
+
+}  // namespace
+
+ProgramList find_programs(Display*, const char* const* names, int count)
+{
+    ProgramList list{programs_found, 0};
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return list;
+    DWORD own_session = 0, session = 0;
+    ProcessIdToSessionId(GetCurrentProcessId(), &own_session);
+    PROCESSENTRY32W entry;
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && list.count < max_programs;
+         more = Process32NextW(snapshot, &entry)) {
+        if (!ProcessIdToSessionId(entry.th32ProcessID, &session) || session != own_session)
+            continue;
+        char* name = program_names[list.count];
+        name[0] = '\0';
+        append_name(name, sizeof program_names[0], entry.szExeFile, 64);
+        for (int i = 0; i < count; ++i) {
+            if (!same_ignoring_case(name, names[i]))
+                continue;
+            programs_found[list.count++] = {name, entry.th32ProcessID};
+            break;
+        }
+    }
+    CloseHandle(snapshot);
+    return list;
 }

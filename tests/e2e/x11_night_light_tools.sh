@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# gamma-reset --check beside Debian's own night-light tools on the Xorg
+# dummy: a tint they set once is named by its colour temperature (status
+# 1); redshift in its continuous mode is named with its process id while it
+# runs, as what will set the ramp again, and not once it has stopped.
+# Usage: x11_night_light_tools.sh GAMMA_RESET CRTC_GAMMA
+. "$(dirname "$0")/lib.sh"
+reset=$1
+
+# expect_named KELVIN: the check names DUMMY0's tint.
+expect_named() {
+    run_captured "$reset" --check
+    expect_status 1
+    grep -qE "^DUMMY0 \(CRTC 0x[0-9a-f]+\): 256 entries, not the identity: a warm tint of about $1 K, as night-light tools set, " "$OUT" ||
+        { cat "$OUT" >&2; fail "the tint of $1 K is not named"; }
+}
+
+start_xorg_dummy
+for kelvin in 1800 3500 4500 5900; do
+    redshift -P -O "$kelvin" -m randr > /dev/null 2>&1 || fail "redshift -O $kelvin"
+    expect_named "$kelvin"
+    gammastep -P -O "$kelvin" -m randr > /dev/null 2>&1 || fail "gammastep -O $kelvin"
+    expect_named "$kelvin"
+    echo "ok: redshift and gammastep at $kelvin K"
+done
+# One-shot tools leave no process behind: nothing is said to set it again.
+! grep -q 'keeps setting the gamma ramp' "$OUT" || { cat "$OUT" >&2; fail "a one-shot tool named as running"; }
+
+# Continuous mode at a fixed temperature, no fade; it sets the ramp at start.
+"$reset" > /dev/null || fail "could not reset"
+redshift -m randr -l 0:0 -t 4500:4500 -r > "$WORK/redshift.log" 2>&1 &
+tool=$!
+SERVER_PIDS+=("$tool")
+for _ in $(seq 50); do
+    "$reset" --check > /dev/null 2>&1 || break
+    sleep 0.1
+done
+expect_named 4500
+expect_stdout_line() { grep -qxF -- "$1" "$OUT" || { cat "$OUT" >&2; fail "no line: $1"; }; }
+expect_stdout_line "redshift (process $tool) keeps setting the gamma ramp, so a reset will not last: stop it (kill $tool)"
+run_captured "$reset" --check --json
+expect_json "d['layers']['programs'] == [{'name': 'redshift', 'process_id': $tool, 'state': 'running', 'detail': 'keeps setting the gamma ramp', 'undo': 'stop it (kill $tool)'}]"
+echo "ok: redshift named while it runs, as process $tool"
+kill "$tool"
+wait "$tool" 2>/dev/null || true
+run_captured "$reset" --check
+! grep -q 'keeps setting the gamma ramp' "$OUT" || { cat "$OUT" >&2; fail "redshift named after it stopped"; }
+echo "PASS: night-light tools' tints named, and the one that keeps setting them"
