@@ -1,0 +1,117 @@
+#include "night_light.h"
+
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// The documented settings blob: set hours 01:15 to 00:00, 2790 K, sunset
+// 19:23, sunrise 07:12, the schedule on.
+const Bytes example = {0x43, 0x42, 0x01, 0x00, 0x0A, 0x02, 0x01, 0x00, 0x2A, 0x06, 0xEC, 0xA0, 0xF4, 0xBE, 0x06,
+                       0x2A, 0x2B, 0x0E, 0x26, 0x43, 0x42, 0x01, 0x00, 0x02, 0x01, 0xC2, 0x0A, 0x00, 0xCA, 0x14,
+                       0x0E, 0x01, 0x2E, 0x0F, 0x00, 0xCA, 0x1E, 0x00, 0xCF, 0x28, 0xCC, 0x2B, 0xCA, 0x32, 0x0E,
+                       0x13, 0x2E, 0x17, 0x00, 0xCA, 0x3C, 0x0E, 0x07, 0x2E, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00};
+
+// A payload in the envelope the blobs share.
+Bytes wrapped(const Bytes& payload)
+{
+    Bytes blob = {0x43, 0x42, 0x01, 0x00, 0x0A, 0x02, 0x01, 0x00, 0x2A, 0x06, 0xEC, 0xA0, 0xF4, 0xBE, 0x06,
+                  0x2A, 0x2B, 0x0E, static_cast<unsigned char>(payload.size())};
+    // One byte at a time: GCC 12 at -O3 misjudges an insert's bounds.
+    for (const unsigned char byte : payload)
+        blob.push_back(byte);
+    for (int stop = 0; stop < 3; ++stop)
+        blob.push_back(0x00);
+    return blob;
+}
+
+// The state: field 0 (int32) there means switched on; field 20, when it
+// was changed.
+const Bytes state_on = wrapped({0x43, 0x42, 0x01, 0x00, 0x10, 0x02, 0xC6, 0x14, 0x80, 0x80, 0x04, 0x00});
+const Bytes state_off = wrapped({0x43, 0x42, 0x01, 0x00, 0xC6, 0x14, 0x80, 0x80, 0x04, 0x00});
+
+// Sunset to sunrise (no field 10), 19:23 to 07:12, 4500 K, the schedule on.
+const Bytes sunset = wrapped({0x43, 0x42, 0x01, 0x00, 0x02, 0x01, 0xCF, 0x28, 0xA8, 0x46, 0xCA, 0x32, 0x0E, 0x13,
+                              0x2E, 0x17, 0x00, 0xCA, 0x3C, 0x0E, 0x07, 0x2E, 0x0C, 0x00, 0x00});
+
+NightLight read(const Bytes* state, const Bytes* settings, int minutes)
+{
+    return read_night_light(state ? state->data() : nullptr, state ? state->size() : 0,
+                            settings ? settings->data() : nullptr, settings ? settings->size() : 0, minutes);
+}
+
+TEST(NightLight, ReadsTheDocumentedBlobToItsFigures)
+{
+    const NightLight light = read(&state_off, &example, 12 * 60);
+    EXPECT_EQ(light.kelvin, 2790u);
+    EXPECT_TRUE(light.scheduled);
+    EXPECT_TRUE(light.set_hours);
+    EXPECT_EQ(light.from, 75);  // 01:15
+    EXPECT_EQ(light.to, 0);     // 00:00
+}
+
+TEST(NightLight, IsOnWhenSwitchedOnOrInsideItsSchedule)
+{
+    const struct {
+        const char* name;
+        const Bytes* state;
+        const Bytes* settings;
+        int minutes;
+        NightLightNow now;
+    } cases[] = {
+        {"never set", nullptr, nullptr, 600, NightLightNow::off},
+        {"switched on", &state_on, nullptr, 600, NightLightNow::on},
+        {"switched on, scheduled", &state_on, &sunset, 600, NightLightNow::on},
+        {"off", &state_off, nullptr, 600, NightLightNow::off},
+        // Set hours 01:15 to 00:00 wrap past midnight.
+        {"set hours, inside", &state_off, &example, 23 * 60 + 59, NightLightNow::on_by_schedule},
+        {"set hours, at the start", &state_off, &example, 75, NightLightNow::on_by_schedule},
+        {"set hours, before the start", &state_off, &example, 74, NightLightNow::scheduled_off_now},
+        {"sunset to sunrise, evening", &state_off, &sunset, 21 * 60, NightLightNow::on_by_schedule},
+        {"sunset to sunrise, morning", &state_off, &sunset, 7 * 60 + 11, NightLightNow::on_by_schedule},
+        {"sunset to sunrise, day", &state_off, &sunset, 12 * 60, NightLightNow::scheduled_off_now},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(read(c.state, c.settings, c.minutes).now, c.now) << c.name;
+}
+
+// Damage of every kind is "cannot be told", never a crash or a read past
+// the data (run under the sanitizers too): every blob cut at every length,
+// every byte of it changed to values that make varints that do not end,
+// ids and types out of range, lengths past the end; another header; a
+// schedule out of range.
+TEST(NightLight, DamagedBlobsCannotBeTold)
+{
+    for (const Bytes* blob : {&example, &state_on, &sunset}) {
+        const bool is_state = blob == &state_on;
+        for (std::size_t cut = 1; cut < blob->size() - 3; ++cut) {
+            const Bytes shorter(blob->begin(), blob->begin() + std::ptrdiff_t(cut));
+            const NightLight light = is_state ? read(&shorter, nullptr, 0) : read(&state_off, &shorter, 0);
+            EXPECT_EQ(light.now, NightLightNow::cannot_tell) << "cut at " << cut;
+        }
+        for (std::size_t at = 0; at < blob->size(); ++at) {
+            for (const unsigned char value : {0x00, 0x7f, 0x80, 0xc0, 0xcb, 0xff}) {
+                Bytes changed = *blob;
+                changed[at] = value;
+                // Whatever it reads as, it reads within the bytes.
+                (void)(is_state ? read(&changed, nullptr, 0) : read(&state_off, &changed, 0));
+            }
+        }
+    }
+    Bytes other_header = example;
+    other_header[2] = 0x02;
+    EXPECT_EQ(read(&state_off, &other_header, 0).now, NightLightNow::cannot_tell);
+    Bytes hour_25 = sunset;
+    hour_25[19 + 13] = 0x19;  // sunset at 25:23
+    EXPECT_EQ(read(&state_off, &hour_25, 0).now, NightLightNow::cannot_tell);
+    // A varint that never ends: the state's change time, all continuation bytes.
+    const Bytes endless = wrapped({0x43, 0x42, 0x01, 0x00, 0xC6, 0x14, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+                                   0x80, 0x80, 0x80, 0x80, 0x80, 0x00});
+    EXPECT_EQ(read(&endless, nullptr, 0).now, NightLightNow::cannot_tell);
+}
+
+}  // namespace
