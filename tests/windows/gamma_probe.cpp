@@ -9,6 +9,8 @@
 //   gamma-probe set-cost  the microseconds one SetDeviceGammaRamp of the
 //                       ramp held takes, the median of 1000 (for the
 //                       benchmark)
+//   gamma-probe linger  stay running for 60 seconds, changing nothing: a
+//                       program for the check to find (copied to flux.exe)
 
 #include <windows.h>
 
@@ -82,6 +84,8 @@ int main(int argc, char** argv)
             for (int j = 0; j < 256; ++j)
                 std::printf("%s%u", c + j ? " " : "", ramp[c][j]);
         std::printf("\n");
+    } else if (!std::strcmp(command, "linger")) {
+        Sleep(60000);
     } else if (!std::strcmp(command, "set-cost") && read_ramp(dc)) {
         constexpr int calls = 1000;
         static double took[calls];
@@ -96,7 +100,7 @@ int main(int argc, char** argv)
         std::nth_element(took, took + calls / 2, took + calls);
         std::printf("%.1f\n", took[calls / 2]);
     } else {
-        std::fprintf(stderr, "gamma-probe: usage: gamma-probe skew|check|show|dump|displays|set-cost\n");
+        std::fprintf(stderr, "gamma-probe: usage: gamma-probe skew|check|show|dump|displays|set-cost|linger\n");
         status = 2;
     }
     ReleaseDC(nullptr, dc);
