@@ -19,7 +19,7 @@ program=(cmake make g++ pkg-config libxcb1-dev libxcb-randr0-dev xvfb)
 x_servers=(xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xauth)
 native=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3 valgrind
         dpkg-dev file lintian man-db liblcms2-dev redshift gammastep)
-sanitize=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3 liblcms2-dev)
+sanitize=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3 liblcms2-dev redshift gammastep)
 windows=(cmake make googletest g++-mingw-w64-i686 wine wine32:i386 libxxf86vm1:i386 libxrandr2:i386
          "${x_servers[@]}" python3 python3-pefile python3-yaml locales gcc pkg-config libxcb1-dev libxcb-randr0-dev)
 bench=(hyperfine time)

@@ -128,28 +128,22 @@ bool read_integer(CbReader& reader, CbType type, std::int64_t& value)
     switch (type) {
     case CbType::boolean:
     case CbType::uint8:
-        if (!read_byte(reader, byte))
-            return false;
-        value = byte;
-        return true;
     case CbType::int8:
         if (!read_byte(reader, byte))
             return false;
-        value = static_cast<std::int8_t>(byte);
+        value = type == CbType::int8 ? static_cast<std::int8_t>(byte) : std::int64_t{byte};
         return true;
     case CbType::uint16:
     case CbType::uint32:
     case CbType::uint64:
-        if (!read_varint(reader, raw))
-            return false;
-        value = static_cast<std::int64_t>(raw);
-        return true;
     case CbType::int16:
     case CbType::int32:
     case CbType::int64:
         if (!read_varint(reader, raw))
             return false;
-        value = static_cast<std::int64_t>(raw >> 1) ^ -static_cast<std::int64_t>(raw & 1);
+        // Signed ones are zigzag-coded: 0, -1, 1, -2 as 0, 1, 2, 3.
+        value = type >= CbType::int16 ? static_cast<std::int64_t>(raw >> 1) ^ -static_cast<std::int64_t>(raw & 1)
+                                      : static_cast<std::int64_t>(raw);
         return true;
     default: break;
     }
