@@ -152,8 +152,8 @@ CHECK_CASES = [
      ["DUMMY0 (CRTC 0x40): 256 entries, near the identity (off by at most 255)",
       "1 CRTC that drives no monitor: neutral"]),
     ("check: warm", Scenario(gamma_sizes=[256], held_ramps="warm"), 1,
-     ["DUMMY0 (CRTC 0x40): 256 entries, not the identity: tinted, off by up to 26214 at input "
-      "100%, top red 100% green 80% blue 60%, xrandr gamma 1.00:1.00:1.00"]),
+     ["DUMMY0 (CRTC 0x40): 256 entries, not the identity: a warm tint of about 3700 K, as night-light tools "
+      "set, off by up to 26214 at input 100%, top red 100% green 80% blue 60%, xrandr gamma 1.00:1.00:1.00"]),
     ("check: size lie", Scenario(gamma_reply_lie="size"), 2, MALFORMED),
     ("check: short reply", Scenario(gamma_reply_lie="short"), 2, MALFORMED),
     ("check: long reply", Scenario(gamma_sizes=[3], gamma_reply_lie="long"), 2, MALFORMED),
@@ -215,9 +215,9 @@ CALIBRATION_CASES = [
      {0x40: None, 0x41: ("formula", 2.2, 0.6)},
      "DUMMY0 (CRTC 0x40) was left as it is: its profile (the output's _ICC_PROFILE) is damaged; "
      "the other monitors were loaded",
-     ["DUMMY0 (CRTC 0x40): 256 entries, not the identity: tinted, off by up to 26214 at input 100%, top red "
-      "100% green 80% blue 60%, xrandr gamma 1.00:1.00:1.00; its profile \"the output's _ICC_PROFILE\" is "
-      "damaged",
+     ["DUMMY0 (CRTC 0x40): 256 entries, not the identity: a warm tint of about 3700 K, as night-light tools "
+      "set, off by up to 26214 at input 100%, top red 100% green 80% blue 60%, xrandr gamma 1.00:1.00:1.00; its "
+      "profile \"the output's _ICC_PROFILE\" is damaged",
       "DUMMY1 (CRTC 0x41): 256 entries, the calibration of its profile \"Dim room\""]),
     # Replies that lie: a value longer than the reply is no profile; one
     # with bytes left after it is read as far as the profile says it goes.
