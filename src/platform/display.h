@@ -132,7 +132,10 @@ struct TargetList {
 };
 
 // Lists what a reset would act on, changing nothing, asking the system
-// only for what `request` needs.
+// only for what `request` needs; once for each opened display. A platform
+// that promises a deadline stops it when the list fails or reads the
+// ramps (a check asks nothing more), and after a load: the clock must not
+// interrupt a line being written.
 TargetList list_targets(Display* display, const TargetRequest& request);
 
 // What a target did with its table.
