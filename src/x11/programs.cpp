@@ -13,7 +13,6 @@ namespace {
 
 constexpr int max_found = 16;
 RunningProgram found[max_found];
-char found_names[max_found][64];
 
 // Reads up to `room` - 1 bytes of a small /proc file; how many, or -1.
 long read_small_file(const char* path, char* out, std::size_t room)
@@ -29,17 +28,26 @@ long read_small_file(const char* path, char* out, std::size_t room)
     return long(length);
 }
 
-// The executable's name: argv[0] without its folder (the kernel's own name
-// for a process is cut at 15 bytes: "gammastep-indic").
-bool program_name(const char* pid, char* name, std::size_t room)
+// Whether the process is the program `name`. The kernel's own name for a
+// process is its executable's, or a script's ("redshift-gtk", whose
+// argv[0] is python3), cut at 15 bytes; a longer name is told whole by
+// argv[0] or, for a script, argv[1], without their folders.
+bool is_program(const char* pid, const char* comm, const char* name)
 {
-    char path[300], line[256];
-    std::snprintf(path, sizeof path, "/proc/%s/cmdline", pid);
-    if (read_small_file(path, line, sizeof line) <= 0)
+    const std::size_t length = std::strlen(name);
+    if (std::strncmp(comm, name, 15))
         return false;
-    const char* base = std::strrchr(line, '/');
-    std::snprintf(name, room, "%.63s", base ? base + 1 : line);
-    return true;
+    if (length <= 15)
+        return !std::strcmp(comm, name);
+    char path[300], line[512];
+    std::snprintf(path, sizeof path, "/proc/%s/cmdline", pid);
+    const long read = read_small_file(path, line, sizeof line);
+    for (long at = 0, argument = 0; at < read && argument < 2; at += long(std::strlen(line + at)) + 1, ++argument) {
+        const char* base = std::strrchr(line + at, '/');
+        if (!std::strcmp(base ? base + 1 : line + at, name))
+            return true;
+    }
+    return false;
 }
 
 // DISPLAY without its screen (":0.1" is ":0"), as X names a server.
@@ -84,16 +92,18 @@ ProgramList find_programs_in_proc(const char* const* names, int count)
         const char* pid = entry->d_name;
         if (*pid < '1' || *pid > '9' || list.count == max_found)
             continue;
-        char path[300], name[64];
-        struct stat owner;
-        std::snprintf(path, sizeof path, "/proc/%s", pid);
-        if (stat(path, &owner) != 0 || owner.st_uid != user || !program_name(pid, name, sizeof name))
+        char path[300], comm[32];
+        std::snprintf(path, sizeof path, "/proc/%s/comm", pid);
+        if (read_small_file(path, comm, sizeof comm) <= 0)
             continue;
+        comm[std::strcspn(comm, "\n")] = '\0';
         for (int i = 0; i < count; ++i) {
-            if (std::strcmp(name, names[i]) || on_another_display(pid))
+            struct stat owner;
+            std::snprintf(path, sizeof path, "/proc/%s", pid);
+            if (!is_program(pid, comm, names[i]) || stat(path, &owner) != 0 || owner.st_uid != user ||
+                on_another_display(pid))
                 continue;
-            std::snprintf(found_names[list.count], sizeof found_names[0], "%.63s", names[i]);
-            found[list.count] = {found_names[list.count], std::strtoul(pid, nullptr, 10)};
+            found[list.count] = {names[i], std::strtoul(pid, nullptr, 10)};
             ++list.count;
             break;
         }

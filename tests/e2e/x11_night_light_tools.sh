@@ -45,4 +45,19 @@ kill "$tool"
 wait "$tool" 2>/dev/null || true
 run_captured "$reset" --check
 ! grep -q 'keeps setting the gamma ramp' "$OUT" || { cat "$OUT" >&2; fail "redshift named after it stopped"; }
+
+# A script, as gammastep-indicator and redshift-gtk are, is told by its
+# own name past the kernel's 15 bytes ("gammastep-indic"), though its
+# argv[0] is the interpreter.
+printf '#!/bin/sh\nsleep 30\ntrue\n' > "$WORK/gammastep-indicator"
+chmod +x "$WORK/gammastep-indicator"
+"$WORK/gammastep-indicator" &
+script=$!
+SERVER_PIDS+=("$script")
+redshift -P -O 4500 -m randr > /dev/null 2>&1 || fail "redshift -O 4500"
+for _ in $(seq 50); do [ "$(cat "/proc/$script/comm" 2>/dev/null)" = gammastep-indic ] && break; sleep 0.1; done
+run_captured "$reset" --check
+expect_stdout_line "gammastep-indicator (process $script) keeps setting the gamma ramp, so a reset will not last: stop it (kill $script)"
+kill "$script"
+echo "ok: a script named past the kernel's 15 bytes"
 echo "PASS: night-light tools' tints named, and the one that keeps setting them"
