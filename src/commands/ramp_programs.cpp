@@ -2,14 +2,15 @@
 
 #include "text_append.h"
 
-// Desktop daemons that always run (GNOME's gsd-color, xiccd, clightd) are
-// none of these: a desktop's own setting is another matter.
+// Tools that set the ramp once and end (sct, redshift -O) are none of
+// these; nor are desktop daemons that always run (GNOME's gsd-color,
+// xiccd, clightd): a desktop's own setting is another matter.
 #ifdef _WIN32
-const char* const ramp_programs[] = {"flux.exe",     "LightBulb.exe", "gammy.exe", "CareUEyes.exe",
-                                     "Iris.exe",     "IrisMini.exe",  "redshift.exe", "gammastep.exe"};
+const char* const ramp_programs[] = {"flux.exe", "LightBulb.exe", "gammy.exe",    "CareUEyes.exe",
+                                     "Iris.exe", "IrisMini.exe",  "redshift.exe", "gammastep.exe"};
 #else
-const char* const ramp_programs[] = {"redshift",  "redshift-gtk", "redshift-qt", "gammastep",
-                                     "gammastep-indicator", "xflux", "gammy", "sct"};
+const char* const ramp_programs[] = {"redshift",            "redshift-gtk", "redshift-qt", "gammastep",
+                                     "gammastep-indicator", "xflux",        "gammy"};
 #endif
 const int ramp_program_count = sizeof ramp_programs / sizeof ramp_programs[0];
 
