@@ -6,6 +6,7 @@
 #include "display.h"
 #include "gamma_ramp.h"
 #include "ramp_check.h"
+#include "output_colours_words.h"
 #include "ramp_programs.h"
 #include "resampled_ramps.h"
 #include "text_append.h"
@@ -22,6 +23,8 @@ struct Tally {
     ResampledRamps& identity;  // the identity a reset would load, at each size
     int with_ramp = 0;
     int not_neutral = 0;
+    // Monitors whose outputs colour the screen past the ramp.
+    int coloured_past_ramp = 0;
     int monitors = 0;
     // CRTCs that drive nothing: how many, and how many of them look off.
     int unused = 0;
@@ -73,6 +76,7 @@ void write_line(const Tally& tally, const GammaTarget& target, const Judgement* 
         append_text(line, sizeof line, words);
         describe_profile(target, *judged, line, sizeof line);
     }
+    describe_output_colours(target, line, sizeof line);
     if (system_maps_colours(target.colour)) {
         append_text(line, sizeof line,
                     target.colour == ColourMode::hdr ? "; HDR on" : "; automatic colour management on");
@@ -116,6 +120,7 @@ void report_target(Tally& tally, const GammaTarget& target)
     // Where Windows maps colours itself, the ramp does not decide the
     // status; its line still says what it holds.
     tally.not_neutral += judged && !looks_right(judgement) && !system_maps_colours(target.colour);
+    tally.coloured_past_ramp += target.broadcast_rgb || target.colour_matrix;
     if (tally.json)
         write_json_monitor(tally.out, {&target, judged ? &judgement.verdict : nullptr, &judgement},
                            tally.monitors == 0);
@@ -186,7 +191,12 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
         write_text(out, line);
         std::fputs("\n", out);
     }
-    const int status = error || tally.unreadable ? failure_status : tally.not_neutral > 0 ? 1 : 0;
+    // 1 where a reset changes what is seen; 3 where the ramps are neutral
+    // but something else colours the screen, which a reset does not touch.
+    const int status = error || tally.unreadable       ? failure_status
+                       : tally.not_neutral > 0         ? 1
+                       : tally.coloured_past_ramp > 0 ? 3
+                                                       : 0;
     // The targets that were read are reported; the reason names those
     // that were not.
     if (!error && tally.unreadable) {
@@ -202,7 +212,7 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
     if (tally.json)
         write_json_end(out, status, tally.crtcs_known ? tally.unused : -1,
                        tally.unused_not_neutral == 0 && tally.unused_unreadable == 0, error,
-                       programs_asked ? &programs : nullptr);
+                       {programs_asked ? &programs : nullptr, tally.crtcs_known ? &list : nullptr});
     // What was written so far comes first, wherever the two streams go.
     std::fflush(out);
     if (error && failure.kind == FailureKind::none)

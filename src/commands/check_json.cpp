@@ -1,5 +1,8 @@
 #include "check_json.h"
 
+#include <initializer_list>
+
+#include "output_colours_words.h"
 #include "ramp_programs.h"
 #include "text_append.h"
 #include "utf8.h"
@@ -86,6 +89,41 @@ void write_json_profile(std::FILE* out, const Judgement* judged)
     std::fputs("}", out);
 }
 
+// The outputs' properties that colour a monitor past its ramp, one entry
+// for each: null where the platform has none.
+void write_json_output_properties(std::FILE* out, const TargetList* list)
+{
+    if (!list) {
+        std::fputs("null", out);
+        return;
+    }
+    std::fputs("[", out);
+    bool first = true;
+    for (int i = 0; i < list->count; ++i) {
+        const GammaTarget& target = list->targets[i];
+        for (const bool matrix : {false, true}) {
+            if (!target.drives_monitor || !(matrix ? target.colour_matrix : target.broadcast_rgb != nullptr))
+                continue;
+            std::fputs(first ? "{\"name\": " : ", {\"name\": ", out);
+            first = false;
+            write_json_string(out, target.monitor);
+            std::fputs(matrix ? ", \"property\": \"CTM\", \"state\": \"set\", \"detail\": \"a colour matrix other "
+                                "than the identity\", \"undo\": "
+                              : ", \"property\": \"Broadcast RGB\", \"state\": ",
+                       out);
+            if (!matrix) {
+                write_json_string(out, target.broadcast_rgb);
+                std::fputs(", \"detail\": \"washes colours out\", \"undo\": ", out);
+            }
+            char undo[160];
+            output_colour_undo(target, matrix, undo, sizeof undo);
+            write_json_string(out, undo);
+            std::fputs("}", out);
+        }
+    }
+    std::fputs("]", out);
+}
+
 }  // namespace
 
 void write_json_string(std::FILE* out, const char* text)
@@ -122,7 +160,7 @@ void write_json_string_or_null(std::FILE* out, const char* text)
 
 void write_json_start(std::FILE* out)
 {
-    std::fputs("{\"version\": 2, \"monitors\": [", out);
+    std::fputs("{\"version\": 3, \"monitors\": [", out);
 }
 
 void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first)
@@ -181,8 +219,9 @@ void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first)
 }
 
 void write_json_end(std::FILE* out, int status, int unused, bool unused_all_neutral, const char* error,
-                    const ProgramList* programs)
+                    const JsonLayers& layers)
 {
+    const ProgramList* programs = layers.programs;
     std::fputs("],\n \"status\": ", out);
     write_number(out, static_cast<unsigned long>(status));
     std::fputs(", \"unused_crtcs\": ", out);
@@ -195,7 +234,9 @@ void write_json_end(std::FILE* out, int status, int unused, bool unused_all_neut
     }
     std::fputs(", \"error\": ", out);
     write_json_string_or_null(out, error);
-    std::fputs(", \"layers\": {\"programs\": ", out);
+    std::fputs(", \"layers\": {\"output_properties\": ", out);
+    write_json_output_properties(out, layers.targets);
+    std::fputs(", \"programs\": ", out);
     if (programs) {
         std::fputs("[", out);
         for (int i = 0; i < programs->count; ++i) {

@@ -4,7 +4,8 @@
 // only, every other character written as a \u escape, so that no code page
 // can spoil it, whatever bytes its texts hold. Keys are only ever added;
 // "version" grows when one changes its meaning (2: every number of a
-// monitor measures its ramp against the identity).
+// monitor measures its ramp against the identity; 3: status 3, the ramps
+// are neutral but something else colours the screen).
 
 #include <cstddef>
 #include <cstdio>
@@ -29,11 +30,18 @@ void write_json_string_or_null(std::FILE* out, const char* text);
 
 void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first);
 
+// What colours the screen beside the ramps, for the document's "layers":
+// the programs that set the ramp again (null where they were not looked
+// for: every ramp neutral), and the targets whose outputs' properties are
+// told (null where the platform has none: Windows).
+struct JsonLayers {
+    const ProgramList* programs;
+    const TargetList* targets;
+};
+
 // The document's start, and its end with the status, the CRTCs that drive
 // nothing (`unused` < 0: none are known, as on Windows), the error (null
-// when there is none) and the other layers that colour the screen: the
-// programs that set the ramp again, null where they were not looked for
-// (every ramp neutral).
+// when there is none) and the layers.
 void write_json_start(std::FILE* out);
 void write_json_end(std::FILE* out, int status, int unused, bool unused_all_neutral, const char* error,
-                    const ProgramList* programs);
+                    const JsonLayers& layers);

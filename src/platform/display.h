@@ -123,6 +123,12 @@ struct GammaTarget {
     const char* unreadable = nullptr;
     ColourMode colour = ColourMode::unknown;
     MonitorProfile profile = {};  // where asked
+    // What its outputs set past the ramp, where the driver has it and a
+    // check asked: RandR's "Broadcast RGB" where it is another value than
+    // Automatic or Full ("Limited 16:235", which washes colours out), and
+    // whether a colour matrix (CTM) other than the identity is set.
+    const char* broadcast_rgb = nullptr;
+    bool colour_matrix = false;
 };
 
 struct TargetList {

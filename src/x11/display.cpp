@@ -22,6 +22,7 @@
 #include "crtcs.h"
 #include "deadline.h"
 #include "failure.h"
+#include "output_colours.h"
 #include "profiles.h"
 #include "programs.h"
 #include "ramps.h"
@@ -32,6 +33,8 @@
 struct Display {
     XDisplay x;
     ProfileAtoms profile_atoms;
+    ColourAtoms colour_atoms;
+    OutputColours colours;
     Crtcs crtcs;
     ReadRamps ramps;
     Profiles profiles;
@@ -152,14 +155,19 @@ Failure find_crtcs(Display& display, const TargetRequest& request)
     // The profiles' atoms travel with RandR's version and the CRTCs.
     if (request.profiles)
         ask_profile_atoms(connection, display.profile_atoms);
+    if (request.ramps)
+        ask_colour_atoms(connection, display.colour_atoms);
     const bool names = request.ramps || request.profiles || request.name_count > 0;
     if (!list_crtcs(connection, x, crtcs, request.ramps) ||
         (request.ramps && !ask_ramps(connection, crtcs, display.ramps)) ||
         (request.profiles && !ask_profiles(connection, x, display.profile_atoms, crtcs, display.profiles)) ||
+        (request.ramps && !ask_output_colours(connection, crtcs, display.colour_atoms, display.colours)) ||
         !read_gamma_sizes_and_names(connection, crtcs, names))
         return {FailureKind::other, nullptr, failure_text()};
     if (request.profiles)
         receive_profiles(connection, x, crtcs, display.profiles);
+    if (request.ramps)
+        receive_output_colours(connection, crtcs, display.colours);
     if (request.name_count > 0)
         return keep_chosen(display, request);
     if (!any_screen_has_a_ramp(x, crtcs))
@@ -208,6 +216,8 @@ Failure make_targets(Display& display, const TargetRequest& request, TargetList&
             .ramp = request.ramps ? display.ramps.channels(i) : nullptr,
             .unreadable = refused ? texts.unreadable : nullptr,
             .profile = request.profiles ? display.profiles.of_crtcs.get()[i] : MonitorProfile{},
+            .broadcast_rgb = request.ramps ? display.colours.broadcast_of_crtcs.get()[i] : nullptr,
+            .colour_matrix = request.ramps && display.colours.matrix_of_crtcs.get()[i],
         };
     }
     for (int number = x.first_screen; request.name_count == 0 && number < x.first_screen + x.screen_count;

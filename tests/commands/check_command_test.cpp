@@ -159,7 +159,7 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
            .size = 256, .ramp = dimmed.red()},
           {.name = "CRTC 0x40 (off)", .screen = 0, .crtc = 0x40, .size = 256, .drives_monitor = false,
            .ramp = dimmed.red()}},
-         "{\"version\": 2, \"monitors\": [\n"
+         "{\"version\": 3, \"monitors\": [\n"
          "  {\"name\": \"DP-1\", \"screen\": 0, \"crtc\": \"0x3e\", \"size\": 256, \"state\": \"exact\", "
          "\"largest_difference\": 0, \"brightness\": [100, 100, 100], \"gamma\": [1.00, 1.00, 1.00], "
          "\"error\": null, \"hdr\": null, \"profile\": null},\n"
@@ -167,14 +167,14 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
          "\"state\": \"not\", \"largest_difference\": 32768, \"brightness\": [50, 50, 50], "
          "\"gamma\": [1.00, 1.00, 1.00], \"error\": null, \"hdr\": null, \"profile\": null}],\n"
          " \"status\": 1, \"unused_crtcs\": {\"count\": 1, \"all_neutral\": false}, \"error\": null, "
-         "\"layers\": {\"programs\": []}}\n",
+         "\"layers\": {\"output_properties\": [], \"programs\": []}}\n",
          1},
         {"Windows", true,
          {{.name = "\\\\.\\DISPLAY1 (Monitor)", .monitor = "\\\\.\\DISPLAY1", .size = 256, .ramp = neutral.red(),
            .colour = ColourMode::hdr},
           {.name = "\\\\.\\DISPLAY2", .monitor = "\\\\.\\DISPLAY2", .colour = ColourMode::auto_colour},
           {.name = "\\\\.\\DISPLAY3", .monitor = "\\\\.\\DISPLAY3", .colour = ColourMode::off}},
-         "{\"version\": 2, \"monitors\": [\n"
+         "{\"version\": 3, \"monitors\": [\n"
          "  {\"name\": \"\\\\\\\\.\\\\DISPLAY1\", \"screen\": null, \"crtc\": null, \"size\": 256, "
          "\"state\": \"exact\", \"largest_difference\": 0, \"brightness\": [100, 100, 100], "
          "\"gamma\": [1.00, 1.00, 1.00], \"error\": null, \"hdr\": \"on\", \"profile\": null},\n"
@@ -184,20 +184,20 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
          "  {\"name\": \"\\\\\\\\.\\\\DISPLAY3\", \"screen\": null, \"crtc\": null, \"size\": 0, "
          "\"state\": \"no ramp\", \"largest_difference\": null, \"brightness\": null, \"gamma\": null, "
          "\"error\": null, \"hdr\": \"off\", \"profile\": null}],\n"
-         " \"status\": 0, \"unused_crtcs\": null, \"error\": null, \"layers\": {\"programs\": null}}\n",
+         " \"status\": 0, \"unused_crtcs\": null, \"error\": null, \"layers\": {\"output_properties\": null, \"programs\": null}}\n",
          0},
         {"no display", false, {},
-         "{\"version\": 2, \"monitors\": [],\n"
-         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"no display here\", \"layers\": {\"programs\": null}}\n",
+         "{\"version\": 3, \"monitors\": [],\n"
+         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"no display here\", \"layers\": {\"output_properties\": null, \"programs\": null}}\n",
          2},
         // The only display, unreadable: status 2, and the reason.
         {"the only display unreadable", true,
          {{.name = "\\\\.\\DISPLAY1", .monitor = "\\\\.\\DISPLAY1", .size = 256, .unreadable = "Access is denied"}},
-         "{\"version\": 2, \"monitors\": [\n"
+         "{\"version\": 3, \"monitors\": [\n"
          "  {\"name\": \"\\\\\\\\.\\\\DISPLAY1\", \"screen\": null, \"crtc\": null, \"size\": 256, "
          "\"state\": \"unreadable\", \"largest_difference\": null, \"brightness\": null, \"gamma\": null, "
          "\"error\": \"Access is denied\", \"hdr\": null, \"profile\": null}],\n"
-         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"\\\\\\\\.\\\\DISPLAY1: Access is denied\", \"layers\": {\"programs\": null}}\n",
+         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"\\\\\\\\.\\\\DISPLAY1: Access is denied\", \"layers\": {\"output_properties\": null, \"programs\": null}}\n",
          2},
         // Names from outside: a character past the first plane as a
         // surrogate pair; bytes that are no UTF-8 (cut short, overlong, a
@@ -205,12 +205,12 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
         {"names of any bytes", true,
          {{.name = "a", .monitor = "\xf0\x9f\x96\xa5 \xe2\x80 \xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80", .screen = 0,
            .crtc = 0x3e, .size = 256, .ramp = near.red()}},
-         "{\"version\": 2, \"monitors\": [\n"
+         "{\"version\": 3, \"monitors\": [\n"
          "  {\"name\": \"\\ud83d\\udda5 \\ufffd\\ufffd \\ufffd\\ufffd \\ufffd\\ufffd\\ufffd "
          "\\ufffd\\ufffd\\ufffd\\ufffd\", \"screen\": 0, \"crtc\": \"0x3e\", \"size\": 256, \"state\": \"near\", "
          "\"largest_difference\": 255, \"brightness\": [100, 100, 100], \"gamma\": [1.00, 1.00, 1.00], "
          "\"error\": null, \"hdr\": null, \"profile\": null}],\n"
-         " \"status\": 0, \"unused_crtcs\": {\"count\": 0, \"all_neutral\": true}, \"error\": null, \"layers\": {\"programs\": null}}\n",
+         " \"status\": 0, \"unused_crtcs\": {\"count\": 0, \"all_neutral\": true}, \"error\": null, \"layers\": {\"output_properties\": [], \"programs\": null}}\n",
          0},
     };
     for (const auto& c : cases) {
@@ -246,8 +246,8 @@ TEST(CheckCommand, ReadsTheChosenMonitorsAndRefusesAnUnknownName)
     EXPECT_EQ(run.err, "gamma-reset: no monitor is named \"HDMI-2\"; the monitors are: DP-1, HDMI-1\n");
     EXPECT_EQ(run.status, 2);
     run = run_check(true, {"HDMI-2"});
-    EXPECT_EQ(run.out, "{\"version\": 2, \"monitors\": [],\n \"status\": 2, \"unused_crtcs\": null, \"error\": \"no "
-                       "monitor is named \\\"HDMI-2\\\"; the monitors are: DP-1, HDMI-1\", \"layers\": {\"programs\": null}}\n");
+    EXPECT_EQ(run.out, "{\"version\": 3, \"monitors\": [],\n \"status\": 2, \"unused_crtcs\": null, \"error\": \"no "
+                       "monitor is named \\\"HDMI-2\\\"; the monitors are: DP-1, HDMI-1\", \"layers\": {\"output_properties\": null, \"programs\": null}}\n");
 }
 
 }  // namespace
@@ -278,7 +278,7 @@ TEST(CheckCommand, NamesTheProgramsThatSetTheRampAgain)
                            "\n[close]");
     EXPECT_EQ(run.status, 1);
     run = run_check(true);
-    EXPECT_NE(run.out.find("\"layers\": {\"programs\": [{\"name\": \"" + name +
+    EXPECT_NE(run.out.find("\"layers\": {\"output_properties\": null, \"programs\": [{\"name\": \"" + name +
                            "\", \"process_id\": 4242, \"state\": \"running\", \"detail\": \"keeps setting the "
                            "gamma ramp\", \"undo\": \"" + undo + "\"}]}}"),
               std::string::npos)
@@ -287,6 +287,62 @@ TEST(CheckCommand, NamesTheProgramsThatSetTheRampAgain)
     run = run_check(false);
     EXPECT_EQ(run.out, "[open][list]DP-1: 256 entries, exact identity\n[close]");
     EXPECT_EQ(run.status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Output properties that colour a monitor past its ramp are said on its
+// line, with the command that undoes them; with every ramp neutral they
+// make the status 3 (a reset does not help), beside a ramp that is not, 1.
+TEST(CheckCommand, SaysWhatTheOutputsSetPastTheRamp)
+{
+    const GammaRamp neutral = identity();
+    GammaRamp dark = identity();
+    for (std::size_t j = 0; j < GammaRamp::size; ++j)
+        dark.red()[j] = 0;
+    const GammaTarget plain{.name = "DP-1 (CRTC 0x3e)", .monitor = "DP-1", .screen = 0, .crtc = 0x3e, .size = 256,
+                            .ramp = neutral.red()};
+    GammaTarget limited = plain, matrix = plain, limited_dark = plain;
+    limited.broadcast_rgb = "Limited 16:235";
+    matrix.colour_matrix = true;
+    limited_dark.broadcast_rgb = "Limited 16:235";
+    limited_dark.ramp = dark.red();
+    const std::string broadcast = "; Broadcast RGB is \"Limited 16:235\", which washes colours out: xrandr --output "
+                                  "DP-1 --set \"Broadcast RGB\" Full";
+    const struct {
+        const char* name;
+        GammaTarget target;
+        std::string suffix;
+        const char* document;
+        int status;
+    } cases[] = {
+        {"neither", plain, "", "\"output_properties\": []", 0},
+        {"Broadcast RGB limited", limited, broadcast,
+         "\"output_properties\": [{\"name\": \"DP-1\", \"property\": \"Broadcast RGB\", \"state\": \"Limited "
+         "16:235\", \"detail\": \"washes colours out\", \"undo\": \"xrandr --output DP-1 --set \\\"Broadcast RGB\\\" "
+         "Full\"}]",
+         3},
+        {"a colour matrix", matrix,
+         "; a colour matrix (CTM) is set, which the ramp does not show: xrandr --output DP-1 --set CTM "
+         "0,1,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,1",
+         "\"property\": \"CTM\", \"state\": \"set\"", 3},
+        {"limited, and a ramp not neutral", limited_dark, broadcast, "\"property\": \"Broadcast RGB\"", 1},
+    };
+    for (const auto& c : cases) {
+        recording = RecordingDisplay{};
+        recording.targets = {c.target};
+        const CommandRun run = run_check(false);
+        const std::size_t line_end = run.out.find('\n');
+        ASSERT_NE(line_end, std::string::npos) << c.name;
+        const std::string line = run.out.substr(0, line_end);
+        EXPECT_EQ(line.substr(line.size() - c.suffix.size()), c.suffix) << c.name << ": " << line;
+        EXPECT_EQ(run.status, c.status) << c.name;
+        const CommandRun json = run_check(true);
+        EXPECT_NE(json.out.find(c.document), std::string::npos) << c.name << ": " << json.out;
+        EXPECT_NE(json.out.find("\"status\": " + std::to_string(c.status)), std::string::npos) << c.name;
+    }
 }
 
 }  // namespace

@@ -141,6 +141,11 @@ CASES.append(("a refused set, standard error closed",
 
 # --check: (name, scenario, status, the lines expected on standard output
 # or the reason on standard error).
+# A CTM's nine S31.32 numbers, each two items, the low half first: the
+# identity, and one that halves red (0.5 is 0x80000000 in the low half).
+IDENTITY_CTM = [0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1]
+HALF_RED_CTM = [0x80000000, 0] + IDENTITY_CTM[2:]
+
 CHECK_CASES = [
     ("check: identity", Scenario(gamma_sizes=[256, 0, 1024]), 0,
      ["DUMMY0 (CRTC 0x40): 256 entries, exact identity",
@@ -154,6 +159,28 @@ CHECK_CASES = [
     ("check: warm", Scenario(gamma_sizes=[256], held_ramps="warm"), 1,
      ["DUMMY0 (CRTC 0x40): 256 entries, not the identity: a warm tint of about 3700 K, as night-light tools "
       "set, off by up to 26214 at input 100%, top red 100% green 80% blue 60%, xrandr gamma 1.00:1.00:1.00"]),
+    # Output properties that colour past the ramp: said on the monitor's
+    # line; with the ramps neutral, status 3. Full, the identity matrix and
+    # properties an output does not have are nothing.
+    ("check: Broadcast RGB limited", Scenario(colour_properties={0x60: {"Broadcast RGB": "Limited 16:235"}}), 3,
+     ["DUMMY0 (CRTC 0x40): 256 entries, exact identity; Broadcast RGB is \"Limited 16:235\", which washes colours "
+      "out: xrandr --output DUMMY0 --set \"Broadcast RGB\" Full"]),
+    ("check: Broadcast RGB of another value", Scenario(colour_properties={0x60: {"Broadcast RGB": "Video"}}), 3,
+     ["DUMMY0 (CRTC 0x40): 256 entries, exact identity; Broadcast RGB is \"another value than Full\", which washes "
+      "colours out: xrandr --output DUMMY0 --set \"Broadcast RGB\" Full"]),
+    ("check: Broadcast RGB full, the identity matrix",
+     Scenario(colour_properties={0x60: {"Broadcast RGB": "Full", "CTM": IDENTITY_CTM}}), 0,
+     ["DUMMY0 (CRTC 0x40): 256 entries, exact identity"]),
+    ("check: a colour matrix", Scenario(colour_properties={0x60: {"CTM": HALF_RED_CTM}}), 3,
+     ["DUMMY0 (CRTC 0x40): 256 entries, exact identity; a colour matrix (CTM) is set, which the ramp does not "
+      "show: xrandr --output DUMMY0 --set CTM 0,1,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,1"]),
+    ("check: a colour matrix of the wrong length", Scenario(colour_properties={0x60: {"CTM": HALF_RED_CTM[:9]}}), 0,
+     ["DUMMY0 (CRTC 0x40): 256 entries, exact identity"]),
+    ("check: limited beside a warm ramp",
+     Scenario(held_ramps="warm", colour_properties={0x60: {"Broadcast RGB": "Limited 16:235"}}), 1,
+     ["DUMMY0 (CRTC 0x40): 256 entries, not the identity: a warm tint of about 3700 K, as night-light tools set, "
+      "off by up to 26214 at input 100%, top red 100% green 80% blue 60%, xrandr gamma 1.00:1.00:1.00; Broadcast "
+      "RGB is \"Limited 16:235\", which washes colours out: xrandr --output DUMMY0 --set \"Broadcast RGB\" Full"]),
     ("check: size lie", Scenario(gamma_reply_lie="size"), 2, MALFORMED),
     ("check: short reply", Scenario(gamma_reply_lie="short"), 2, MALFORMED),
     ("check: long reply", Scenario(gamma_sizes=[3], gamma_reply_lie="long"), 2, MALFORMED),

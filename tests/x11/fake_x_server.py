@@ -36,6 +36,9 @@ GET_SCREEN_RESOURCES_CURRENT = 25
 
 BAD_REQUEST, BAD_VALUE, BAD_LENGTH = 1, 2, 16
 BAD_RANDR_CRTC = 148  # first RandR error (146) + 2
+# The atoms of the output properties that colour past the ramp, and the
+# values of Broadcast RGB.
+COLOUR_ATOMS = ["Broadcast RGB", "CTM", "Automatic", "Full", "Limited 16:235"]
 
 
 @dataclasses.dataclass
@@ -76,6 +79,9 @@ class Scenario:
     # the reply), "format" (format 32), "more" (bytes left after it).
     root_profiles: dict = dataclasses.field(default_factory=dict)
     output_profiles: dict = dataclasses.field(default_factory=dict)
+    # Output properties that colour past the ramp, by output id:
+    # {"Broadcast RGB": "Limited 16:235" (an atom's name), "CTM": [18 items]}.
+    colour_properties: dict = dataclasses.field(default_factory=dict)
     profile_reply_lie: str = None
     # Where it stops: a step name ("setup", "QueryExtension", "QueryVersion",
     # "resources", "GammaSize", "OutputInfo", "SetCrtcGamma", "GetCrtcGamma",
@@ -276,6 +282,7 @@ class FakeXServer:
                 self.requests.append("InternAtom " + name)
                 # Only if it exists: the properties the scenario has.
                 names = ["_ICC_PROFILE"] * bool(s.output_profiles) + list(s.root_profiles)
+                names += COLOUR_ATOMS * bool(s.colour_properties)
                 atom = self._atom(name) if name in names else 0
                 self._send(reply(sequence, 0, struct.pack("<I", atom)))
             elif opcode == GET_PROPERTY:
@@ -319,7 +326,19 @@ class FakeXServer:
 
     @staticmethod
     def _atom(name):
+        if name in COLOUR_ATOMS:
+            return 0x300 + COLOUR_ATOMS.index(name)
         return 0x200 + (0 if name == "_ICC_PROFILE" else int(name.rsplit("_", 1)[1]))
+
+    def _colour_property(self, sequence, output, atom):
+        """Broadcast RGB (an atom) or CTM (18 integers), or none."""
+        name = COLOUR_ATOMS[atom - 0x300]
+        value = self.scenario.colour_properties.get(output, {}).get(name)
+        if value is None:
+            return reply(sequence, 0, struct.pack("<IIi", 0, 0, 0))
+        items = [self._atom(value) if value in COLOUR_ATOMS else 0x3FF] if name == "Broadcast RGB" else value
+        kind = 4 if name == "Broadcast RGB" else 19  # ATOM, INTEGER
+        return reply(sequence, 32, struct.pack(f"<III12x{len(items)}I", kind, 0, len(items), *items))
 
     def _property(self, sequence, value):
         """A property reply holding `value` (bytes, format 8), or none."""
@@ -396,9 +415,12 @@ class FakeXServer:
                 answer = answer[:4] + struct.pack("<I", length + 1) + answer[8:] + b"\0" * 4
             self._answer("GetCrtcGamma", sequence, answer)
         elif minor == GET_OUTPUT_PROPERTY:
-            (output,) = struct.unpack("<I", body[:4])
+            output, atom = struct.unpack("<II", body[:8])
             self.requests.append(f"GetOutputProperty {output:#x}")
-            self._send(self._property(sequence, s.output_profiles.get(output)))
+            if 0x300 <= atom < 0x300 + len(COLOUR_ATOMS):
+                self._send(self._colour_property(sequence, output, atom))
+            else:
+                self._send(self._property(sequence, s.output_profiles.get(output)))
         elif minor == SET_CRTC_GAMMA:
             crtc, size = struct.unpack("<IH2x", body[:8])
             self.requests.append(f"SetCrtcGamma {crtc:#x}")

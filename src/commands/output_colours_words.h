@@ -1,0 +1,17 @@
+#pragma once
+
+// What a monitor's outputs set past its ramp (RandR's "Broadcast RGB" and
+// colour matrix), in a check's words and with its undo.
+
+#include <cstddef>
+
+#include "display.h"
+
+// "; Broadcast RGB is \"Limited 16:235\", which washes colours out: xrandr
+// --output DP-1 --set \"Broadcast RGB\" Full", and the like for a colour
+// matrix; nothing where the outputs set neither.
+void describe_output_colours(const GammaTarget& target, char* line, std::size_t room);
+
+// The command that undoes it: Broadcast RGB's, or with `matrix` the
+// colour matrix's.
+void output_colour_undo(const GammaTarget& target, bool matrix, char* out, std::size_t room);
