@@ -107,8 +107,8 @@ void write_json_output_properties(std::FILE* out, const TargetList* list)
             std::fputs(first ? "{\"name\": " : ", {\"name\": ", out);
             first = false;
             write_json_string(out, target.monitor);
-            std::fputs(matrix ? ", \"property\": \"CTM\", \"state\": \"set\", \"detail\": \"a colour matrix other "
-                                "than the identity\", \"undo\": "
+            std::fputs(matrix ? ", \"property\": \"CTM\", \"state\": \"set\", \"detail\": \"not the identity\", "
+                                "\"undo\": "
                               : ", \"property\": \"Broadcast RGB\", \"state\": ",
                        out);
             if (!matrix) {

@@ -225,7 +225,14 @@ const char* usage_text()
            "(or its calibration), 1 when not (one line on standard error says why).\n"
            "Exit status of --check: 0 when every monitor that shows a picture\n"
            "looks neutral (the identity or its profile's calibration, within\n"
-           "1/255), 1 when one does not, 2 when the ramps could not be read.\n"
+           "1/255), 1 when one does not, 2 when the ramps could not be read, 3\n"
+           "when they look neutral but something else colours the screen (the\n"
+#ifdef _WIN32
+           "lines say what). Scripts should reset only on 1.\n"
+#else
+           "lines say what). A script should reset only on 1:\n"
+           "gamma-reset --check; [ $? = 1 ] && gamma-reset\n"
+#endif
            "An unknown option, or a --monitor name that is no monitor's, is\n"
            "refused with status 2, and nothing is touched.\n"
            "\n"

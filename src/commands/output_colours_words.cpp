@@ -23,7 +23,7 @@ void describe_output_colours(const GammaTarget& target, char* line, std::size_t 
         append_text(line, room, undo);
     }
     if (target.colour_matrix) {
-        append_text(line, room, "; a colour matrix (CTM) is set, which the ramp does not show: ");
+        append_text(line, room, "; a colour matrix (CTM) is set past the ramp: ");
         output_colour_undo(target, true, undo, sizeof undo);
         append_text(line, room, undo);
     }

@@ -24,7 +24,7 @@ void describe_program(const RunningProgram& program, char* out, std::size_t room
         append_text(out, room, ") keeps setting the gamma ramp, so a reset will not last: ");
     }
 #ifdef _WIN32
-    append_text(out, room, "quit it from its icon by the clock, or end it in Task Manager");
+    append_text(out, room, "quit it, or end it in Task Manager");
 #else
     append_text(out, room, "stop it (kill ");
     append_number(out, room, program.process_id);

@@ -260,7 +260,7 @@ namespace {
 TEST(CheckCommand, NamesTheProgramsThatSetTheRampAgain)
 {
 #ifdef _WIN32
-    const std::string name = "flux.exe", undo = "quit it from its icon by the clock, or end it in Task Manager";
+    const std::string name = "flux.exe", undo = "quit it, or end it in Task Manager";
 #else
     const std::string name = "redshift", undo = "stop it (kill 4242)";
 #endif
@@ -325,7 +325,7 @@ TEST(CheckCommand, SaysWhatTheOutputsSetPastTheRamp)
          "Full\"}]",
          3},
         {"a colour matrix", matrix,
-         "; a colour matrix (CTM) is set, which the ramp does not show: xrandr --output DP-1 --set CTM "
+         "; a colour matrix (CTM) is set past the ramp: xrandr --output DP-1 --set CTM "
          "0,1,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,1",
          "\"property\": \"CTM\", \"state\": \"set\"", 3},
         {"limited, and a ramp not neutral", limited_dark, broadcast, "\"property\": \"Broadcast RGB\"", 1},

@@ -14,7 +14,7 @@ cp "$probe" "$WORK/flux.exe"
 wine "$WORK/flux.exe" linger > /dev/null 2>&1 &
 tool=$!
 SERVER_PIDS+=("$tool")
-line='flux\.exe \(process [0-9]+\) keeps setting the gamma ramp, so a reset will not last: quit it from its icon by the clock, or end it in Task Manager'
+line='flux\.exe \(process [0-9]+\) keeps setting the gamma ramp, so a reset will not last: quit it, or end it in Task Manager'
 wine "$probe" skew || fail "could not skew the ramp"
 for _ in $(seq 100); do
     run_captured wine "$exe" --check

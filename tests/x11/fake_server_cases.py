@@ -172,8 +172,8 @@ CHECK_CASES = [
      Scenario(colour_properties={0x60: {"Broadcast RGB": "Full", "CTM": IDENTITY_CTM}}), 0,
      ["DUMMY0 (CRTC 0x40): 256 entries, exact identity"]),
     ("check: a colour matrix", Scenario(colour_properties={0x60: {"CTM": HALF_RED_CTM}}), 3,
-     ["DUMMY0 (CRTC 0x40): 256 entries, exact identity; a colour matrix (CTM) is set, which the ramp does not "
-      "show: xrandr --output DUMMY0 --set CTM 0,1,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,1"]),
+     ["DUMMY0 (CRTC 0x40): 256 entries, exact identity; a colour matrix (CTM) is set past the ramp: "
+      "xrandr --output DUMMY0 --set CTM 0,1,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,1"]),
     ("check: a colour matrix of the wrong length", Scenario(colour_properties={0x60: {"CTM": HALF_RED_CTM[:9]}}), 0,
      ["DUMMY0 (CRTC 0x40): 256 entries, exact identity"]),
     ("check: limited beside a warm ramp",
