@@ -14,9 +14,7 @@ namespace {
 TEST(CheckCommand, OneLineAMonitorAndAStatusAsAPersonSeesIt)
 {
     const GammaRamp neutral = identity();
-    GammaRamp dark = identity();
-    for (std::size_t j = 0; j < GammaRamp::size; ++j)
-        dark.red()[j] = 0;
+    const GammaRamp dark = without_red();
     // What X servers and Windows load themselves: entries k * 256.
     GammaRamp server_default = identity();
     for (std::size_t k = 0; k < 3 * GammaRamp::size; ++k)
@@ -264,9 +262,7 @@ TEST(CheckCommand, NamesTheProgramsThatSetTheRampAgain)
 #else
     const std::string name = "redshift", undo = "stop it (kill 4242)";
 #endif
-    GammaRamp dark = identity();
-    for (std::size_t j = 0; j < GammaRamp::size; ++j)
-        dark.red()[j] = 0;
+    const GammaRamp dark = without_red();
     const GammaRamp neutral = identity();
     recording = RecordingDisplay{};
     recording.programs = {{"not-one-of-them", 7}, {name.c_str(), 4242}};
@@ -299,9 +295,7 @@ namespace {
 TEST(CheckCommand, SaysWhatTheOutputsSetPastTheRamp)
 {
     const GammaRamp neutral = identity();
-    GammaRamp dark = identity();
-    for (std::size_t j = 0; j < GammaRamp::size; ++j)
-        dark.red()[j] = 0;
+    const GammaRamp dark = without_red();
     const GammaTarget plain{.name = "DP-1 (CRTC 0x3e)", .monitor = "DP-1", .screen = 0, .crtc = 0x3e, .size = 256,
                             .ramp = neutral.red()};
     GammaTarget limited = plain, matrix = plain, limited_dark = plain;

@@ -47,6 +47,15 @@ inline GammaRamp identity()
     return ramp;
 }
 
+// The identity with no red at all: a ramp that is plainly not neutral.
+inline GammaRamp without_red()
+{
+    GammaRamp ramp = identity();
+    for (std::size_t j = 0; j < GammaRamp::size; ++j)
+        ramp.red()[j] = 0;
+    return ramp;
+}
+
 // What a stream the command wrote holds (at most 4 KiB), read back and
 // closed.
 std::string contents(std::FILE* file);
