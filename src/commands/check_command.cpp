@@ -215,10 +215,8 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
                        {programs_asked ? &programs : nullptr, tally.crtcs_known ? &list : nullptr});
     // What was written so far comes first, wherever the two streams go.
     std::fflush(out);
-    if (error && failure.kind == FailureKind::none)
-        failure = {FailureKind::other, nullptr, error};
     if (error)
-        write_failure_line(err, failure_start, failure);
+        write_failure_line(err, failure_start, error, is_mistyped(failure));
     if (display)
         close_display(display);
     return status;

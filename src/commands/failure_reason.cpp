@@ -71,11 +71,9 @@ void describe_failure(const Failure& failure, char* out, std::size_t room)
     }
 }
 
-void write_failure_line(std::FILE* err, const char* line_start, const Failure& failure)
+void write_failure_line(std::FILE* err, const char* line_start, const char* reason, bool mistyped)
 {
-    static char reason[1024];
-    describe_failure(failure, reason, sizeof reason);
-    std::fputs(is_mistyped(failure) ? "gamma-reset: " : line_start, err);
+    std::fputs(mistyped ? "gamma-reset: " : line_start, err);
     write_text(err, reason);
     std::fputs("\n", err);
 }

@@ -12,8 +12,8 @@ void describe_failure(const Failure& failure, char* out, std::size_t room);
 
 // The failure line on `err`: `line_start` ("gamma-reset: could not set
 // the gamma ramp: ") and the reason, or for the command line's mistake
-// "gamma-reset: " and the reason.
-void write_failure_line(std::FILE* err, const char* line_start, const Failure& failure);
+// (`mistyped`) "gamma-reset: " and the reason.
+void write_failure_line(std::FILE* err, const char* line_start, const char* reason, bool mistyped);
 
 // " (and 2 more CRTCs)": how many more of `word` failed alike; nothing
 // for none.

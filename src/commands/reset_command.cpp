@@ -121,12 +121,15 @@ int run_gamma_reset(std::FILE* out, std::FILE* err, const CommandLine& command_l
 
     std::fputs("Setting...\n", out);
     std::fflush(out);
-    // Written piece by piece: printf would bring a formatter of its own
-    // into the Windows exe and triple its size.
     if (display)
         failure = reset_targets(display, command_line, identity);
-    if (failure.kind != FailureKind::none)
-        write_failure_line(err, failure_start, failure);
+    // Written piece by piece: printf would bring a formatter of its own
+    // into the Windows exe and triple its size.
+    if (failure.kind != FailureKind::none) {
+        static char reason[1024];
+        describe_failure(failure, reason, sizeof reason);
+        write_failure_line(err, failure_start, reason, is_mistyped(failure));
+    }
     if (display)
         close_display(display);
     return failure.kind == FailureKind::none ? 0 : is_mistyped(failure) ? 2 : failure_status;
