@@ -142,6 +142,13 @@ Failure keep_chosen(Display& display, const TargetRequest& request)
     return {};
 }
 
+// Whether the outputs' names are asked: for a check, a choice or the
+// profiles; a plain reset asks them only once a CRTC failed.
+bool names_asked(const TargetRequest& request)
+{
+    return request.ramps || request.profiles || request.name_count > 0;
+}
+
 // The CRTCs of the screens with their gamma sizes, and their names too
 // for a check, a choice or the profiles; every CRTC's ramp and every
 // profile, where asked, come in the same round trip as the sizes. With
@@ -157,12 +164,11 @@ Failure find_crtcs(Display& display, const TargetRequest& request)
         ask_profile_atoms(connection, display.profile_atoms);
     if (request.ramps)
         ask_colour_atoms(connection, display.colour_atoms);
-    const bool names = request.ramps || request.profiles || request.name_count > 0;
     if (!list_crtcs(connection, x, crtcs, request.ramps) ||
         (request.ramps && !ask_ramps(connection, crtcs, display.ramps)) ||
         (request.profiles && !ask_profiles(connection, x, display.profile_atoms, crtcs, display.profiles)) ||
         (request.ramps && !ask_output_colours(connection, crtcs, display.colour_atoms, display.colours)) ||
-        !read_gamma_sizes_and_names(connection, crtcs, names))
+        !read_gamma_sizes_and_names(connection, crtcs, names_asked(request)))
         return {FailureKind::other, nullptr, failure_text()};
     if (request.profiles)
         receive_profiles(connection, x, crtcs, display.profiles);
@@ -189,7 +195,7 @@ Failure make_targets(Display& display, const TargetRequest& request, TargetList&
     display.outcomes = allocate<LoadOutcome>(room);
     if (!display.targets || !display.crtc_of || !display.texts || !display.kept || !display.outcomes)
         return {FailureKind::other, nullptr, "out of memory"};
-    const bool names = request.ramps || request.profiles || request.name_count > 0;
+    const bool names = names_asked(request);
     int count = 0;
     for (int i = 0; i < crtcs.count; ++i) {
         const std::uint16_t size = crtcs.crtc(i).size;
