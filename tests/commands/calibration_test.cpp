@@ -16,6 +16,24 @@
 
 namespace {
 
+// A target of `size` entries named `name`, whose output holds `bytes` as
+// its profile (none where null).
+GammaTarget with_profile(const char* name, std::size_t size, const std::vector<unsigned char>* bytes,
+                         bool outputs_differ = false)
+{
+    GammaTarget made{.name = name, .monitor = name, .size = size};
+    if (bytes)
+        made.profile = {bytes->data(), bytes->size(), nullptr, "the output's _ICC_PROFILE", outputs_differ, nullptr};
+    return made;
+}
+
+// A display whose profile the system names, but whose file is gone.
+GammaTarget with_gone_profile()
+{
+    return {.name = "DISPLAY1", .monitor = "DISPLAY1", .size = 256,
+            .profile = {nullptr, 0, nullptr, "C:\\gone.icm", false, "The system cannot find the file specified"}};
+}
+
 // A monitor's profile: its calibration loaded is as neutral as the
 // identity, the identity with a calibration not loaded says so, a ramp that
 // is neither is measured against the calibration, and a damaged profile is
@@ -36,14 +54,12 @@ TEST(CheckCommand, KnowsEachMonitorsCalibration)
     damaged.resize(damaged.size() - 1);
     const auto with = [](const char* name, const GammaRamp& ramp, const std::vector<unsigned char>& bytes,
                          bool differ = false) {
-        return GammaTarget{.name = name, .monitor = name, .size = 256, .ramp = ramp.red(),
-                           .profile = {bytes.data(), bytes.size(), nullptr, "the output's _ICC_PROFILE", differ,
-                                       nullptr}};
+        GammaTarget made = with_profile(name, 256, &bytes, differ);
+        made.ramp = ramp.red();
+        return made;
     };
-    // A profile the system names whose file is gone.
-    const GammaTarget missing{
-        .name = "DISPLAY1", .monitor = "DISPLAY1", .size = 256, .ramp = neutral.red(),
-        .profile = {nullptr, 0, nullptr, "C:\\gone.icm", false, "The system cannot find the file specified"}};
+    GammaTarget missing = with_gone_profile();
+    missing.ramp = neutral.red();
     const struct {
         const char* name;
         std::vector<GammaTarget> targets;
@@ -116,15 +132,7 @@ TEST(ResetCommand, ToTheCalibrationEachTargetGetsItsOwn)
     const auto plain = profile_bytes("Plain sRGB");
     auto damaged = calibrated;
     damaged[0] = 0x7f;  // longer than it is
-    const auto target = [](const char* name, std::size_t size, const std::vector<unsigned char>* bytes) {
-        GammaTarget made{.name = name, .monitor = name, .size = size};
-        if (bytes)
-            made.profile = {bytes->data(), bytes->size(), nullptr, "the output's _ICC_PROFILE", false, nullptr};
-        return made;
-    };
-    const GammaTarget missing{
-        .name = "DISPLAY1", .monitor = "DISPLAY1", .size = 256,
-        .profile = {nullptr, 0, nullptr, "C:\\gone.icm", false, "The system cannot find the file specified"}};
+    const GammaTarget missing = with_gone_profile();
     GammaRamp linear;
     build_linear_ramp(linear);
     std::vector<std::uint16_t> identity_1024(3 * 1024);
@@ -136,7 +144,7 @@ TEST(ResetCommand, ToTheCalibrationEachTargetGetsItsOwn)
     } cases[] = {
         {"every profile read", {}, ""},
         {"a damaged profile and one that cannot be read",
-         {target("DP-4", 256, &damaged), missing},
+         {with_profile("DP-4", 256, &damaged), missing},
          "gamma-reset: could not set the gamma ramp: DP-4 was left as it is: its profile (the output's "
          "_ICC_PROFILE) is damaged (and 1 more monitor); the other monitors were loaded\n"},
         {"the one that cannot be read", {missing},
@@ -145,8 +153,8 @@ TEST(ResetCommand, ToTheCalibrationEachTargetGetsItsOwn)
     };
     for (const auto& c : cases) {
         recording = RecordingDisplay{};
-        recording.targets = {target("DP-1", 1024, &calibrated), target("DP-2", 1024, &plain),
-                             target("DP-3", 1024, nullptr)};
+        recording.targets = {with_profile("DP-1", 1024, &calibrated), with_profile("DP-2", 1024, &plain),
+                             with_profile("DP-3", 1024, nullptr)};
         recording.targets.insert(recording.targets.end(), c.more.begin(), c.more.end());
         const CommandRun run = run_reset(true);
         EXPECT_EQ(run.out, "Attempting to reset gamma ramp\n[open]Calculating...\nSetting...\n[list][load][close]")
@@ -166,11 +174,11 @@ TEST(ResetCommand, ToTheCalibrationEachTargetGetsItsOwn)
     }
     // Where no other monitor was loaded, the line does not say so.
     recording = RecordingDisplay{};
-    recording.targets = {target("DP-4", 256, &damaged)};
+    recording.targets = {with_profile("DP-4", 256, &damaged)};
     EXPECT_EQ(run_reset(true).err, "gamma-reset: could not set the gamma ramp: DP-4 was left as it is: its "
                                    "profile (the output's _ICC_PROFILE) is damaged\n");
     // A target that failed its load says more than one left as it is.
-    recording.targets = {target("DP-4", 256, &damaged), target("DP-1", 256, nullptr)};
+    recording.targets = {with_profile("DP-4", 256, &damaged), with_profile("DP-1", 256, nullptr)};
     recording.takes = {Take::keeps, Take::holds_another};
     EXPECT_EQ(run_reset(true).err, "gamma-reset: could not set the gamma ramp: DP-1 took the gamma ramp but "
                                    "holds another one, after 10 tries\n");

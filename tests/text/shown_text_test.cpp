@@ -7,10 +7,12 @@
 
 namespace {
 
-std::string shown(const std::string& text, std::size_t room)
+// `text` as one of the two makes it shown, in `room` bytes.
+std::string shown(const std::string& text, std::size_t room,
+                  void (*make)(const char*, std::size_t, char*, std::size_t) = make_shown)
 {
     std::vector<char> out(room + 1, 'X');
-    make_shown(text.data(), text.size(), out.data(), room);
+    make(text.data(), text.size(), out.data(), room);
     return out.data();
 }
 
@@ -52,11 +54,8 @@ TEST(ShownText, ANameKeepsItsCharactersAndMasksControlsAndBrokenBytes)
         {"ab\xe8\x89\xb2", 5, "ab"},
         {"", 8, ""},
     };
-    for (const auto& c : cases) {
-        std::vector<char> out(c.room + 1, 'X');
-        make_shown_name(c.text.data(), c.text.size(), out.data(), c.room);
-        EXPECT_EQ(std::string(out.data()), c.expected) << c.text;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(shown(c.text, c.room, make_shown_name), c.expected) << c.text;
 }
 
 }  // namespace
