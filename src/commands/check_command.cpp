@@ -1,7 +1,10 @@
 #include "check_command.h"
 
+#include <initializer_list>
+
 #include "calibration.h"
 #include "check_json.h"
+#include "colour_layers.h"
 #include "failure_reason.h"
 #include "display.h"
 #include "gamma_ramp.h"
@@ -25,6 +28,8 @@ struct Tally {
     int not_neutral = 0;
     // Monitors whose outputs colour the screen past the ramp.
     int coloured_past_ramp = 0;
+    // Monitors whose profile has a calibration other than the identity.
+    int calibrated = 0;
     int monitors = 0;
     // CRTCs that drive nothing: how many, and how many of them look off.
     int unused = 0;
@@ -121,6 +126,7 @@ void report_target(Tally& tally, const GammaTarget& target)
     // status; its line still says what it holds.
     tally.not_neutral += judged && !looks_right(judgement) && !system_maps_colours(target.colour);
     tally.coloured_past_ramp += target.broadcast_rgb || target.colour_matrix;
+    tally.calibrated += judgement.curve_differs;
     if (tally.json)
         write_json_monitor(tally.out, {&target, judged ? &judgement.verdict : nullptr, &judgement},
                            tally.monitors == 0);
@@ -191,6 +197,20 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
         write_text(out, line);
         std::fputs("\n", out);
     }
+    // What the system keeps apart from the ramps, which colours every
+    // screen and which a reset does not change.
+    const ColourSettings settings = error ? ColourSettings{} : read_colour_settings(display, tally.calibrated > 0);
+    static ColourLayers layers;
+    read_colour_layers(settings, tally.calibrated > 0, layers);
+    for (const ColourLayer* layer : {&layers.night_light, &layers.colour_filter, &layers.calibration_loading}) {
+        tally.coloured_past_ramp += settings.kept && layer->colours;
+        if (tally.json || !settings.kept || !layer->said)
+            continue;
+        char line[200];
+        describe_layer(*layer, line, sizeof line);
+        std::fputs(line, out);
+        std::fputs("\n", out);
+    }
     // 1 where a reset changes what is seen; 3 where the ramps are neutral
     // but something else colours the screen, which a reset does not touch.
     const int status = error || tally.unreadable       ? failure_status
@@ -212,7 +232,8 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
     if (tally.json)
         write_json_end(out, status, tally.crtcs_known ? tally.unused : -1,
                        tally.unused_not_neutral == 0 && tally.unused_unreadable == 0, error,
-                       {programs_asked ? &programs : nullptr, tally.crtcs_known ? &list : nullptr});
+                       {programs_asked ? &programs : nullptr, tally.crtcs_known ? &list : nullptr,
+                        settings.kept ? &layers : nullptr});
     // What was written so far comes first, wherever the two streams go.
     std::fflush(out);
     if (error)

@@ -124,6 +124,24 @@ void write_json_output_properties(std::FILE* out, const TargetList* list)
     std::fputs("]", out);
 }
 
+// A layer of the system's under its key: null where it has none of the
+// kind, or it was not asked.
+void write_json_layer(std::FILE* out, const char* key, const ColourLayer* layer)
+{
+    std::fputs(key, out);
+    if (!layer) {
+        std::fputs("null", out);
+        return;
+    }
+    std::fputs("{\"state\": ", out);
+    write_json_string(out, layer->state);
+    std::fputs(", \"detail\": ", out);
+    write_json_string_or_null(out, layer->detail[0] ? layer->detail : nullptr);
+    std::fputs(", \"undo\": ", out);
+    write_json_string_or_null(out, layer->undo);
+    std::fputs("}", out);
+}
+
 }  // namespace
 
 void write_json_string(std::FILE* out, const char* text)
@@ -234,7 +252,12 @@ void write_json_end(std::FILE* out, int status, int unused, bool unused_all_neut
     }
     std::fputs(", \"error\": ", out);
     write_json_string_or_null(out, error);
-    std::fputs(", \"layers\": {\"output_properties\": ", out);
+    const ColourLayers* colour = layers.colour;
+    write_json_layer(out, ", \"layers\": {\"night_light\": ", colour ? &colour->night_light : nullptr);
+    write_json_layer(out, ", \"colour_filter\": ", colour ? &colour->colour_filter : nullptr);
+    write_json_layer(out, ", \"calibration_loading\": ",
+                     colour && colour->calibration_asked ? &colour->calibration_loading : nullptr);
+    std::fputs(", \"output_properties\": ", out);
     write_json_output_properties(out, layers.targets);
     std::fputs(", \"programs\": ", out);
     if (programs) {

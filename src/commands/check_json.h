@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "calibration.h"
+#include "colour_layers.h"
 #include "display.h"
 #include "ramp_check.h"
 
@@ -33,10 +34,12 @@ void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first);
 // What colours the screen beside the ramps, for the document's "layers":
 // the programs that set the ramp again (null where they were not looked
 // for: every ramp neutral), and the targets whose outputs' properties are
-// told (null where the platform has none: Windows).
+// told (null where the platform has none: Windows), and the system's
+// own layers (null where it keeps none: X11).
 struct JsonLayers {
     const ProgramList* programs;
     const TargetList* targets;
+    const ColourLayers* colour;
 };
 
 // The document's start, and its end with the status, the CRTCs that drive

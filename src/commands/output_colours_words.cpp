@@ -2,6 +2,17 @@
 
 #include "text_append.h"
 
+// Windows' displays have no such properties: the exe carries none of
+// these words.
+#ifdef _WIN32
+void output_colour_undo(const GammaTarget&, bool, char* out, std::size_t)
+{
+    out[0] = '\0';
+}
+
+void describe_output_colours(const GammaTarget&, char*, std::size_t) {}
+#else
+
 void output_colour_undo(const GammaTarget& target, bool matrix, char* out, std::size_t room)
 {
     out[0] = '\0';
@@ -28,3 +39,4 @@ void describe_output_colours(const GammaTarget& target, char* line, std::size_t 
         append_text(line, room, undo);
     }
 }
+#endif

@@ -5,58 +5,38 @@
 // the field's id in the high three, or in the one or two bytes after them
 // for ids of 6 and more) and a value, up to a stop. Every read is checked
 // against the bytes there are; a value that runs past them, a varint that
-// does not end or nesting past a bound is damage, never a read past the
-// end.
+// does not end or nesting past a bound marks the reader damaged, never
+// reads past the end.
 
 #include <cstddef>
 #include <cstdint>
 
-enum class CbType : unsigned {
-    stop = 0,
-    stop_base = 1,
-    boolean = 2,
-    uint8 = 3,
-    uint16 = 4,
-    uint32 = 5,
-    uint64 = 6,
-    float32 = 7,
-    float64 = 8,
-    string = 9,
-    structure = 10,
-    list = 11,
-    set = 12,
-    map = 13,
-    int8 = 14,
-    int16 = 15,
-    int32 = 16,
-    int64 = 17,
-    wstring = 18,
-};
+namespace cb {
+enum Type : unsigned { stop = 0, stop_base = 1, boolean = 2, uint8 = 3, structure = 10, list = 11, int8 = 14 };
+}
 
 struct CbReader {
     const unsigned char* at;
     const unsigned char* end;
     bool damaged = false;
+    // The first list of bytes met that is itself a Compact Binary struct,
+    // where one was read past: CloudStore wraps its payload so.
+    const unsigned char* payload = nullptr;
+    std::size_t payload_length = 0;
 };
 
 struct CbField {
     unsigned id;
-    CbType type;
+    unsigned type;
 };
 
-// The next field's header; false at a stop or on damage.
+// The next field's header; false at the struct's stop or on damage.
 bool read_field(CbReader& reader, CbField& field);
 
-// A value of `type`: an integer (signed ones zigzag-decoded, a bool as 0
-// or 1) into `value`; false on damage or for a type that is no integer.
-bool read_integer(CbReader& reader, CbType type, std::int64_t& value);
-
-// Passes over a value of `type`, a struct to its stop; false on damage.
-bool skip_value(CbReader& reader, CbType type);
-
-// The bytes of a list of int8 or uint8 at the reader: false on damage or
-// for another element type.
-bool read_byte_list(CbReader& reader, const unsigned char*& bytes, std::size_t& length);
+// Reads a value of `type`: an integer's value (a signed one's zigzag
+// undone; a bool 0 or 1; one that does not fit 32 bits 0xffffffff), 0 for
+// any other type, which it passes over, a struct to its stop.
+std::uint32_t read_value(CbReader& reader, unsigned type, int depth = 0);
 
 // Whether the bytes begin with Compact Binary v1's header, "CB" 1 0, and
 // a reader of what follows it.

@@ -174,3 +174,30 @@ struct ProgramList {
 // and, on X11 where a program's environment tells it, on this display.
 // Changes nothing; the list stays valid until the display is closed.
 ProgramList find_programs(Display* display, const char* const* names, int count);
+
+// What else colours every screen, where the system keeps it apart from
+// the ramps: on Windows, Night light, the colour filters and whether the
+// system loads calibrations. A check reads it, after the targets; a reset
+// never does.
+struct ColourSettings {
+    bool kept = false;  // false where the platform has none of these (X11)
+    // Night light's two registry blobs as they are, its state and its
+    // settings: null where there is none (never switched on, never
+    // scheduled); a length of 0 where one could not be read.
+    const unsigned char* night_light_state = nullptr;
+    std::size_t night_light_state_length = 0;
+    const unsigned char* night_light_settings = nullptr;
+    std::size_t night_light_settings_length = 0;
+    int local_minutes = 0;  // the local time, in minutes after midnight
+    // The colour filters' registry values: -1 where one is not there.
+    int filter_active = -1;
+    int filter_type = -1;
+    int filter_hotkey = -1;
+    // Whether the system loads monitors' calibrations: 1 or 0, -1 where it
+    // cannot be told or was not asked.
+    int loads_calibrations = -1;
+};
+
+// Reads them, changing nothing; `calibration_loading`: whether to ask if
+// calibrations are loaded too. Valid until the display is closed.
+ColourSettings read_colour_settings(Display* display, bool calibration_loading);

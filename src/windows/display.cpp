@@ -10,6 +10,8 @@
 
 #include <tlhelp32.h>
 
+#include <cstring>
+
 #include "colour_mode.h"
 #include "gamma_ramp.h"
 #include "error_text.h"
@@ -126,7 +128,7 @@ bool names_display(const char* typed, const WCHAR* device)
     char name[40] = "", chosen[40] = "";
     append_name(name, sizeof name, device, 32);
     const char* short_name = name[0] == '\\' && name[1] == '\\' && name[3] == '\\' ? name + 4 : name;
-    std::size_t length = std::size_t(lstrlenA(typed));
+    std::size_t length = std::size_t(std::strlen(typed));
     const char* start = trimmed(typed, length);
     if (length == 0 || length >= sizeof chosen)
         return false;
@@ -152,7 +154,7 @@ Failure check_chosen_names(const TargetRequest& request)
             found = names_display(request.names[i], attached[d]);
         if (found)
             continue;
-        make_shown(request.names[i], lstrlenA(request.names[i]), failure_what, 64);
+        make_shown(request.names[i], std::strlen(request.names[i]), failure_what, 64);
         known_names[0] = '\0';
         for (int d = 0; d < attached_count; ++d) {
             append_text(known_names, sizeof known_names, d ? ", " : "");

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "error_text.h"
+#include "under_wine.h"
 
 namespace {
 
@@ -15,14 +16,6 @@ using GetColorDirectoryCall = BOOL(WINAPI*)(PCWSTR, PWSTR, PDWORD);
 
 // The monitors' device class, 'mntr' (icm.h's CLASS_MONITOR).
 constexpr DWORD monitor_class = 0x6d6e7472;
-
-// Whether this is Wine, whose WcsGetDefaultColorProfile is a stub that
-// ends the process when called: its ntdll has wine_get_version.
-bool under_wine()
-{
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
 
 // The path of the display's default profile as colour management keeps
 // it for the monitor, in the scope the monitor uses (the user's or the
@@ -101,7 +94,7 @@ void read_profile_file(HDC dc, const WCHAR* device, ProfileFile& profile)
     // A path that cannot be shown still names a profile: one that cannot
     // be read, never none.
     if (!to_utf8(path, profile.path, sizeof profile.path)) {
-        lstrcpyA(profile.path, "a path that cannot be shown");
+        lstrcpynA(profile.path, "a path that cannot be shown", sizeof profile.path);
         set_error(profile, "its path is too long");
         return;
     }

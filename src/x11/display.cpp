@@ -332,3 +332,10 @@ ProgramList find_programs(Display*, const char* const* names, int count)
 {
     return find_programs_in_proc(names, count);
 }
+
+// X11 keeps nothing of the kind: what colours a screen past the ramp there
+// is the outputs' properties, listed with the targets.
+ColourSettings read_colour_settings(Display*, bool)
+{
+    return {};
+}

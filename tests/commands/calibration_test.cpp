@@ -113,7 +113,7 @@ TEST(CheckCommand, KnowsEachMonitorsCalibration)
                 EXPECT_NE(written.find(std::string("\"profile\": ") + c.profile + "}"), std::string::npos)
                     << c.name << ": " << written;
             } else {
-                EXPECT_EQ(written, "[open][list]" + platform_words(c.line) + (c.status == 1 ? "[programs]" : "") + "[close]")
+                EXPECT_EQ(written, "[open][list]" + platform_words(c.line) + (c.status == 1 ? "[programs]" : "") + "[settings][close]")
                     << c.name;
             }
             EXPECT_EQ(run.status, c.status) << c.name;

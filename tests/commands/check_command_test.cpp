@@ -44,27 +44,27 @@ TEST(CheckCommand, OneLineAMonitorAndAStatusAsAPersonSeesIt)
     } cases[] = {
         {"all neutral", true, {neutral_one, without},
          "[open][list]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
-         "\\\\.\\DISPLAY3: no gamma ramp\n[close]",
+         "\\\\.\\DISPLAY3: no gamma ramp\n[settings][close]",
          "", 0},
         {"one not", true, {neutral_one, dark_one},
          "[open][list]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
          "HDMI-1 (CRTC 0x40): 256 entries, not the identity: tinted, off by up to 65535 at input "
-         "100%, top red 0% green 100% blue 100%\n[programs][close]",
+         "100%, top red 0% green 100% blue 100%\n[programs][settings][close]",
          "", 1},
         {"as the server left it", true, {server_one},
-         "[open][list]DUMMY0 (CRTC 0x3e): 256 entries, near the identity (off by at most 255)\n[close]",
+         "[open][list]DUMMY0 (CRTC 0x3e): 256 entries, near the identity (off by at most 255)\n[settings][close]",
          "", 0},
         {"off CRTCs, one not neutral", true, {off_neutral, neutral_one, off_dark},
          "[open][list]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
-         "2 CRTCs that drive no monitor: 1 not neutral (a reset loads the identity there too)\n[close]",
+         "2 CRTCs that drive no monitor: 1 not neutral (a reset loads the identity there too)\n[settings][close]",
          "", 0},
         {"an off CRTC, neutral, beside a monitor that is not", true, {dark_one, off_neutral},
          "[open][list]HDMI-1 (CRTC 0x40): 256 entries, not the identity: tinted, off by up to 65535 "
-         "at input 100%, top red 0% green 100% blue 100%\n1 CRTC that drives no monitor: neutral\n[programs][close]",
+         "at input 100%, top red 0% green 100% blue 100%\n1 CRTC that drives no monitor: neutral\n[programs][settings][close]",
          "", 1},
         {"1024 entries", true, {fitted_one, nudged_one},
          "[open][list]DP-2 (CRTC 0x41): 1024 entries, exact identity\n"
-         "DP-3 (CRTC 0x42): 1024 entries, near the identity (off by at most 1)\n[close]",
+         "DP-3 (CRTC 0x42): 1024 entries, near the identity (off by at most 1)\n[settings][close]",
          "", 0},
         {"one unreadable, the others told", true,
          {neutral_one,
@@ -72,7 +72,7 @@ TEST(CheckCommand, OneLineAMonitorAndAStatusAsAPersonSeesIt)
           {.name = "DP-2 (CRTC 0x41)", .monitor = "DP-2", .crtc = 0x41, .size = 256, .unreadable = "X error 8"}},
          "[open][list]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
          "HDMI-1 (CRTC 0x40): could not be read: X error 8\n"
-         "DP-2 (CRTC 0x41): could not be read: X error 8\n[close]",
+         "DP-2 (CRTC 0x41): could not be read: X error 8\n[settings][close]",
          "gamma-reset: could not read the gamma ramps: HDMI-1 (CRTC 0x40): X error 8 (and 1 more monitor)\n", 2},
         {"no display", false, {}, "[open]", "gamma-reset: could not read the gamma ramps: no display here\n", 2},
         // Where Windows maps colours itself the line says so, whatever the
@@ -86,7 +86,7 @@ TEST(CheckCommand, OneLineAMonitorAndAStatusAsAPersonSeesIt)
          "\\\\.\\DISPLAY2: 256 entries, not the identity: tinted, off by up to 65535 at input 100%, top red 0% "
          "green 100% blue 100%; automatic colour management on: Windows maps colours itself, the ramp is not "
          "all you see\n"
-         "\\\\.\\DISPLAY3: 256 entries, exact identity\n[close]",
+         "\\\\.\\DISPLAY3: 256 entries, exact identity\n[settings][close]",
          "", 0},
         {"none has a ramp", true, {without}, "[open][list]\\\\.\\DISPLAY3: no gamma ramp\n[close]",
          "gamma-reset: could not read the gamma ramps: no monitor has a gamma ramp\n", 2},
@@ -165,7 +165,7 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
          "\"state\": \"not\", \"largest_difference\": 32768, \"brightness\": [50, 50, 50], "
          "\"gamma\": [1.00, 1.00, 1.00], \"error\": null, \"hdr\": null, \"profile\": null}],\n"
          " \"status\": 1, \"unused_crtcs\": {\"count\": 1, \"all_neutral\": false}, \"error\": null, "
-         "\"layers\": {\"output_properties\": [], \"programs\": []}}\n",
+         "\"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": [], \"programs\": []}}\n",
          1},
         {"Windows", true,
          {{.name = "\\\\.\\DISPLAY1 (Monitor)", .monitor = "\\\\.\\DISPLAY1", .size = 256, .ramp = neutral.red(),
@@ -182,11 +182,11 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
          "  {\"name\": \"\\\\\\\\.\\\\DISPLAY3\", \"screen\": null, \"crtc\": null, \"size\": 0, "
          "\"state\": \"no ramp\", \"largest_difference\": null, \"brightness\": null, \"gamma\": null, "
          "\"error\": null, \"hdr\": \"off\", \"profile\": null}],\n"
-         " \"status\": 0, \"unused_crtcs\": null, \"error\": null, \"layers\": {\"output_properties\": null, \"programs\": null}}\n",
+         " \"status\": 0, \"unused_crtcs\": null, \"error\": null, \"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": null, \"programs\": null}}\n",
          0},
         {"no display", false, {},
          "{\"version\": 3, \"monitors\": [],\n"
-         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"no display here\", \"layers\": {\"output_properties\": null, \"programs\": null}}\n",
+         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"no display here\", \"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": null, \"programs\": null}}\n",
          2},
         // The only display, unreadable: status 2, and the reason.
         {"the only display unreadable", true,
@@ -195,7 +195,7 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
          "  {\"name\": \"\\\\\\\\.\\\\DISPLAY1\", \"screen\": null, \"crtc\": null, \"size\": 256, "
          "\"state\": \"unreadable\", \"largest_difference\": null, \"brightness\": null, \"gamma\": null, "
          "\"error\": \"Access is denied\", \"hdr\": null, \"profile\": null}],\n"
-         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"\\\\\\\\.\\\\DISPLAY1: Access is denied\", \"layers\": {\"output_properties\": null, \"programs\": null}}\n",
+         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"\\\\\\\\.\\\\DISPLAY1: Access is denied\", \"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": null, \"programs\": null}}\n",
          2},
         // Names from outside: a character past the first plane as a
         // surrogate pair; bytes that are no UTF-8 (cut short, overlong, a
@@ -208,7 +208,7 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
          "\\ufffd\\ufffd\\ufffd\\ufffd\", \"screen\": 0, \"crtc\": \"0x3e\", \"size\": 256, \"state\": \"near\", "
          "\"largest_difference\": 255, \"brightness\": [100, 100, 100], \"gamma\": [1.00, 1.00, 1.00], "
          "\"error\": null, \"hdr\": null, \"profile\": null}],\n"
-         " \"status\": 0, \"unused_crtcs\": {\"count\": 0, \"all_neutral\": true}, \"error\": null, \"layers\": {\"output_properties\": [], \"programs\": null}}\n",
+         " \"status\": 0, \"unused_crtcs\": {\"count\": 0, \"all_neutral\": true}, \"error\": null, \"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": [], \"programs\": null}}\n",
          0},
     };
     for (const auto& c : cases) {
@@ -237,7 +237,7 @@ TEST(CheckCommand, ReadsTheChosenMonitorsAndRefusesAnUnknownName)
     recording.targets = {{.name = "DP-1 (CRTC 0x3f)", .monitor = "DP-1", .size = 256, .ramp = neutral.red()},
                          {.name = "HDMI-1 (CRTC 0x40)", .monitor = "HDMI-1", .size = 256, .ramp = neutral.red()}};
     CommandRun run = run_check(false, {"HDMI-1"});
-    EXPECT_EQ(run.out, "[open][list]HDMI-1 (CRTC 0x40): 256 entries, exact identity\n[close]");
+    EXPECT_EQ(run.out, "[open][list]HDMI-1 (CRTC 0x40): 256 entries, exact identity\n[settings][close]");
     EXPECT_EQ(run.status, 0);
     run = run_check(false, {"HDMI-2"});
     EXPECT_EQ(run.out, "[open][list][close]");
@@ -245,7 +245,7 @@ TEST(CheckCommand, ReadsTheChosenMonitorsAndRefusesAnUnknownName)
     EXPECT_EQ(run.status, 2);
     run = run_check(true, {"HDMI-2"});
     EXPECT_EQ(run.out, "{\"version\": 3, \"monitors\": [],\n \"status\": 2, \"unused_crtcs\": null, \"error\": \"no "
-                       "monitor is named \\\"HDMI-2\\\"; the monitors are: DP-1, HDMI-1\", \"layers\": {\"output_properties\": null, \"programs\": null}}\n");
+                       "monitor is named \\\"HDMI-2\\\"; the monitors are: DP-1, HDMI-1\", \"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": null, \"programs\": null}}\n");
 }
 
 }  // namespace
@@ -271,17 +271,17 @@ TEST(CheckCommand, NamesTheProgramsThatSetTheRampAgain)
     EXPECT_EQ(run.out, "[open][list]DP-1: 256 entries, not the identity: tinted, off by up to 65535 at input 100%, "
                        "top red 0% green 100% blue 100%\n[programs]" +
                            name + " (process 4242) keeps setting the gamma ramp, so a reset will not last: " + undo +
-                           "\n[close]");
+                           "\n[settings][close]");
     EXPECT_EQ(run.status, 1);
     run = run_check(true);
-    EXPECT_NE(run.out.find("\"layers\": {\"output_properties\": null, \"programs\": [{\"name\": \"" + name +
+    EXPECT_NE(run.out.find("\"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": null, \"programs\": [{\"name\": \"" + name +
                            "\", \"process_id\": 4242, \"state\": \"running\", \"detail\": \"keeps setting the "
                            "gamma ramp\", \"undo\": \"" + undo + "\"}]}}"),
               std::string::npos)
         << run.out;
     recording.targets[0].ramp = neutral.red();
     run = run_check(false);
-    EXPECT_EQ(run.out, "[open][list]DP-1: 256 entries, exact identity\n[close]");
+    EXPECT_EQ(run.out, "[open][list]DP-1: 256 entries, exact identity\n[settings][close]");
     EXPECT_EQ(run.status, 0);
 }
 

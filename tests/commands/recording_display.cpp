@@ -175,3 +175,11 @@ ProgramList find_programs(Display* asked, const char* const* names, int count)
                 found.push_back(program);
     return {found.data(), static_cast<int>(found.size())};
 }
+
+ColourSettings read_colour_settings(Display* asked, bool calibration_loading)
+{
+    mark(asked == &display ? "[settings]" : "[settings of a stranger]");
+    ColourSettings settings = recording.colour_settings;
+    settings.loads_calibrations = calibration_loading ? recording.loads_calibrations : -1;
+    return settings;
+}

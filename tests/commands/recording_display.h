@@ -34,6 +34,10 @@ struct RecordingDisplay {
     int loads = 0;
     // What is running that find_programs may find, by name.
     std::vector<RunningProgram> programs;
+    // What read_colour_settings gives, but for whether calibration
+    // loading was asked: then it gives `loads_calibrations`.
+    ColourSettings colour_settings;
+    int loads_calibrations = -1;
 };
 
 // The display the functions of display.h act on during a test.
