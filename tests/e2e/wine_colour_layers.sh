@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Under Wine on the Xorg dummy, with the registry written as Windows keeps
+# it: the check names Night light (switched on, on by its schedule around
+# the time now, scheduled away from it, a blob that cannot be read) and the
+# colour filters (each type, with and without the hotkey), in its lines, its
+# document and its status; a plain reset reads none of these keys.
+# Usage: wine_colour_layers.sh GAMMA_RESET_EXE
+. "$(dirname "$0")/lib.sh"
+exe=$1
+
+start_xorg_dummy
+start_wine_prefix
+wine "$exe" > /dev/null || fail "could not reset"
+
+cloud='HKCU\Software\Microsoft\Windows\CurrentVersion\CloudStore\Store\DefaultAccount\Current\default$windows.data.bluelightreduction.'
+filters='HKCU\Software\Microsoft\ColorFiltering'
+put_blob() {  # NAME HEX: a Night light blob, as Windows writes it
+    wine reg add "$cloud$1\\windows.data.bluelightreduction.$1" /v Data /t REG_BINARY /d "$2" /f > /dev/null ||
+        fail "could not write the $1 blob"
+}
+put_dword() {  # NAME VALUE
+    wine reg add "$filters" /v "$1" /t REG_DWORD /d "$2" /f > /dev/null || fail "could not write $1"
+}
+# A payload (hex) in the envelope the two blobs share.
+wrapped() {
+    python3 -c 'import sys; p = bytes.fromhex(sys.argv[1])
+print((bytes.fromhex("434201000A0201002A06ECA0F4BE062A2B0E") + bytes([len(p)]) + p + bytes(3)).hex().upper())' "$1"
+}
+# Settings with set hours from FROM to TO minutes after midnight, 3500 K.
+set_hours() {
+    python3 -c 'import sys
+def time(m):
+    h, m = divmod(m % 1440, 60)
+    return (bytes([0x0E, h]) if h else b"") + (bytes([0x2E, m]) if m else b"") + b"\0"
+body = bytes.fromhex("434201000201C20A00") + b"\xCA\x14" + time(int(sys.argv[1])) + b"\xCA\x1E" + time(int(sys.argv[2]))
+print((body + bytes.fromhex("CF28D836") + b"\0").hex())' "$1" "$2"
+}
+check() {  # STATUS LINE: the check's status, and a line it writes whole (empty: none of these; ?: not asked)
+    run_captured wine "$exe" --check
+    tr -d '\r' < "$OUT" > "$WORK/check"
+    expect_status "$1"
+    if [ "$2" = "?" ]; then
+        :
+    elif [ -n "$2" ]; then
+        grep -qxF "$2" "$WORK/check" || { cat "$WORK/check" >&2; fail "no line: $2"; }
+    elif grep -qE '^(Night light|Colour filter|Calibration loading):' "$WORK/check"; then
+        cat "$WORK/check" >&2
+        fail "a layer was said where none colours the screen"
+    fi
+}
+check_json() {  # CONDITION on the document
+    run_captured wine "$exe" --check --json
+    tr -d '\r' < "$OUT" > "$WORK/json" && mv "$WORK/json" "$OUT"
+    expect_json "$1"
+}
+
+check 0 ""
+check_json 'd["layers"]["night_light"] == {"state": "off", "detail": None, "undo": None} and d["layers"]["colour_filter"]["state"] == "off" and d["layers"]["calibration_loading"] is None'
+echo "ok: nothing set"
+
+undo='switch it off in Settings > System > Display > Night light (start ms-settings:nightlight)'
+state_on=$(wrapped 4342010010020000C61480800400)
+state_off=$(wrapped 43420100C61480800400)
+# The documented settings blob: set hours 01:15 to 00:00, 2790 K.
+example=434201000A0201002A06ECA0F4BE062A2B0E26434201000201C20A00CA140E012E0F00CA1E00CF28CC2BCA320E132E1700CA3C0E072E0C0000000000
+put_blob bluelightreductionstate "$state_on"
+put_blob settings "$example"
+check 3 "Night light: on (2790 K, 01:15 to 00:00): $undo"
+check_json 'd["status"] == 3 and d["layers"]["night_light"] == {"state": "on", "detail": "2790 K, 01:15 to 00:00", "undo": "'"$undo"'"}'
+echo "ok: switched on, the documented blob"
+
+now=$(( 10#$(date +%H) * 60 + 10#$(date +%M) ))
+put_blob bluelightreductionstate "$state_off"
+put_blob settings "$(wrapped "$(set_hours $((now - 60)) $((now + 60)))")"
+check 3 "?"  # the line's hours are the clock's: matched below
+grep -qE '^Night light: on by its schedule \(3500 K, [0-9]{2}:[0-9]{2} to [0-9]{2}:[0-9]{2}\): ' "$WORK/check" ||
+    { cat "$WORK/check" >&2; fail "not on by its schedule"; }
+put_blob settings "$(wrapped "$(set_hours $((now + 120)) $((now + 180)))")"
+check 0 "?"
+grep -q '^Night light: scheduled, off now (3500 K, ' "$WORK/check" || { cat "$WORK/check" >&2; fail "not scheduled"; }
+check_json 'd["status"] == 0 and d["layers"]["night_light"]["state"] == "scheduled, off now"'
+echo "ok: a schedule around the time now, and away from it"
+
+put_blob settings "${example:0:60}"
+check 0 "Night light: cannot be told"
+check_json 'd["layers"]["night_light"] == {"state": "cannot be told", "detail": None, "undo": None}'
+wine reg delete "${cloud}settings\\windows.data.bluelightreduction.settings" /f > /dev/null
+put_blob bluelightreductionstate "$state_off"
+check 0 ""
+echo "ok: a blob cut short, and Night light off"
+
+put_dword Active 1
+put_dword HotkeyEnabled 1
+names=(greyscale inverted "greyscale inverted" deuteranopia protanopia tritanopia)
+for type in 0 1 2 3 4 5; do
+    put_dword FilterType "$type"
+    check_json 'd["status"] == 3 and d["layers"]["colour_filter"] == {"state": "on", "detail": "'"${names[$type]}"'", "undo": "press Win+Ctrl+C, or use Settings > Accessibility > Color filters"}'
+done
+check 3 "Colour filter: on (tritanopia): press Win+Ctrl+C, or use Settings > Accessibility > Color filters"
+put_dword HotkeyEnabled 0
+check 3 "Colour filter: on (tritanopia): use Settings > Accessibility > Color filters"
+put_dword Active 0
+check 0 ""
+echo "ok: each colour filter, with and without its hotkey, and off"
+
+# What Wine reads of the registry, key by key: a check reads these keys, a
+# plain reset none of them.
+put_dword Active 1
+WINEDEBUG=trace+reg wine "$exe" --check > /dev/null 2> "$WORK/check-trace" || true
+grep -q 'bluelightreduction' "$WORK/check-trace" && grep -q 'ColorFiltering' "$WORK/check-trace" ||
+    fail "the trace shows no read of the keys by a check"
+WINEDEBUG=trace+reg wine "$exe" > /dev/null 2> "$WORK/reset-trace" || fail "could not reset"
+! grep -qiE 'bluelightreduction|ColorFiltering' "$WORK/reset-trace" || fail "a plain reset read the check's keys"
+echo "PASS: Night light and the colour filters named under Wine, and a plain reset reads neither"
