@@ -26,7 +26,8 @@ struct Tally {
     ResampledRamps& identity;  // the identity a reset would load, at each size
     int with_ramp = 0;
     int not_neutral = 0;
-    // Monitors whose outputs colour the screen past the ramp.
+    // What colours the screen past the ramps: monitors' outputs, and the
+    // system's own layers.
     int coloured_past_ramp = 0;
     // Monitors whose profile has a calibration other than the identity.
     int calibrated = 0;

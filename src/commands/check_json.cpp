@@ -1,7 +1,5 @@
 #include "check_json.h"
 
-#include <initializer_list>
-
 #include "output_colours_words.h"
 #include "ramp_programs.h"
 #include "text_append.h"
@@ -87,41 +85,6 @@ void write_json_profile(std::FILE* out, const Judgement* judged)
         std::fputs(difference, out);
     }
     std::fputs("}", out);
-}
-
-// The outputs' properties that colour a monitor past its ramp, one entry
-// for each: null where the platform has none.
-void write_json_output_properties(std::FILE* out, const TargetList* list)
-{
-    if (!list) {
-        std::fputs("null", out);
-        return;
-    }
-    std::fputs("[", out);
-    bool first = true;
-    for (int i = 0; i < list->count; ++i) {
-        const GammaTarget& target = list->targets[i];
-        for (const bool matrix : {false, true}) {
-            if (!target.drives_monitor || !(matrix ? target.colour_matrix : target.broadcast_rgb != nullptr))
-                continue;
-            std::fputs(first ? "{\"name\": " : ", {\"name\": ", out);
-            first = false;
-            write_json_string(out, target.monitor);
-            std::fputs(matrix ? ", \"property\": \"CTM\", \"state\": \"set\", \"detail\": \"not the identity\", "
-                                "\"undo\": "
-                              : ", \"property\": \"Broadcast RGB\", \"state\": ",
-                       out);
-            if (!matrix) {
-                write_json_string(out, target.broadcast_rgb);
-                std::fputs(", \"detail\": \"washes colours out\", \"undo\": ", out);
-            }
-            char undo[160];
-            output_colour_undo(target, matrix, undo, sizeof undo);
-            write_json_string(out, undo);
-            std::fputs("}", out);
-        }
-    }
-    std::fputs("]", out);
 }
 
 // A layer of the system's under its key: null where it has none of the
@@ -258,7 +221,7 @@ void write_json_end(std::FILE* out, int status, int unused, bool unused_all_neut
     write_json_layer(out, ", \"calibration_loading\": ",
                      colour && colour->calibration_asked ? &colour->calibration_loading : nullptr);
     std::fputs(", \"output_properties\": ", out);
-    write_json_output_properties(out, layers.targets);
+    write_output_colours_json(out, layers.targets);
     std::fputs(", \"programs\": ", out);
     if (programs) {
         std::fputs("[", out);

@@ -1,5 +1,8 @@
 #include "output_colours_words.h"
 
+#include <initializer_list>
+
+#include "check_json.h"
 #include "text_append.h"
 
 // Windows' displays have no such properties: the exe carries none of
@@ -11,6 +14,11 @@ void output_colour_undo(const GammaTarget&, bool, char* out, std::size_t)
 }
 
 void describe_output_colours(const GammaTarget&, char*, std::size_t) {}
+
+void write_output_colours_json(std::FILE* out, const TargetList* list)
+{
+    std::fputs(list ? "[]" : "null", out);
+}
 #else
 
 void output_colour_undo(const GammaTarget& target, bool matrix, char* out, std::size_t room)
@@ -38,5 +46,38 @@ void describe_output_colours(const GammaTarget& target, char* line, std::size_t 
         output_colour_undo(target, true, undo, sizeof undo);
         append_text(line, room, undo);
     }
+}
+// One entry for each property that colours a monitor past its ramp.
+void write_output_colours_json(std::FILE* out, const TargetList* list)
+{
+    if (!list) {
+        std::fputs("null", out);
+        return;
+    }
+    std::fputs("[", out);
+    bool first = true;
+    for (int i = 0; i < list->count; ++i) {
+        const GammaTarget& target = list->targets[i];
+        for (const bool matrix : {false, true}) {
+            if (!target.drives_monitor || !(matrix ? target.colour_matrix : target.broadcast_rgb != nullptr))
+                continue;
+            std::fputs(first ? "{\"name\": " : ", {\"name\": ", out);
+            first = false;
+            write_json_string(out, target.monitor);
+            std::fputs(matrix ? ", \"property\": \"CTM\", \"state\": \"set\", \"detail\": \"not the identity\", "
+                                "\"undo\": "
+                              : ", \"property\": \"Broadcast RGB\", \"state\": ",
+                       out);
+            if (!matrix) {
+                write_json_string(out, target.broadcast_rgb);
+                std::fputs(", \"detail\": \"washes colours out\", \"undo\": ", out);
+            }
+            char undo[160];
+            output_colour_undo(target, matrix, undo, sizeof undo);
+            write_json_string(out, undo);
+            std::fputs("}", out);
+        }
+    }
+    std::fputs("]", out);
 }
 #endif

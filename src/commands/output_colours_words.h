@@ -4,6 +4,7 @@
 // colour matrix), in a check's words and with its undo.
 
 #include <cstddef>
+#include <cstdio>
 
 #include "display.h"
 
@@ -15,3 +16,8 @@ void describe_output_colours(const GammaTarget& target, char* line, std::size_t 
 // The command that undoes it: Broadcast RGB's, or with `matrix` the
 // colour matrix's.
 void output_colour_undo(const GammaTarget& target, bool matrix, char* out, std::size_t room);
+
+// The document's "output_properties": an entry for each property that
+// colours a monitor past its ramp; null where the platform has none
+// (`list` null, and always on Windows).
+void write_output_colours_json(std::FILE* out, const TargetList* list);

@@ -6,20 +6,11 @@
 
 namespace {
 
-// The payload of a CloudStore blob: a struct that carries, in a list of
-// bytes, another Compact Binary struct, which `payload` reads.
-bool open_payload(const unsigned char* bytes, std::size_t length, CbReader& payload)
-{
-    CbReader outer;
-    if (!open_compact_binary(bytes, length, outer))
-        return false;
-    read_value(outer, cb::structure);
-    return !outer.damaged && open_compact_binary(outer.payload, outer.payload_length, payload);
-}
+constexpr std::uint32_t out_of_range = 0xffffffff;
 
 // A time of day, a struct of hour (field 0) and minute (field 1), each
-// left out when 0, in minutes after midnight; -1 when it is out of range.
-int read_time(CbReader& reader)
+// left out when 0, in minutes after midnight.
+std::uint32_t read_time(CbReader& reader)
 {
     std::uint32_t hour = 0, minute = 0;
     CbField field;
@@ -30,61 +21,37 @@ int read_time(CbReader& reader)
         else if (field.id == 1)
             minute = value;
     }
-    return hour > 23 || minute > 59 ? -1 : int(hour * 60 + minute);
+    return hour > 23 || minute > 59 ? out_of_range : hour * 60 + minute;
 }
 
-struct Settings {
-    bool schedule_on = false;
-    bool set_hours = false;
-    int start = 0, end = 0, sunset = 0, sunrise = 0;
-    unsigned kelvin = 0;
+// The fields of a CloudStore blob's payload, by id: an integer's value, a
+// struct's as a time of day; ids past the last are passed over. Zeroed by
+// the caller: a field not there is 0.
+struct Payload {
+    std::uint32_t value[61];
+    bool present[61];
 };
 
-// False where the blob cannot be read.
-bool read_settings(const unsigned char* bytes, std::size_t length, Settings& settings)
+// The payload: a struct that carries, in a list of bytes, another
+// Compact Binary struct. False where the blob cannot be read.
+bool read_payload(const unsigned char* bytes, std::size_t length, Payload& payload)
 {
-    CbReader reader;
-    if (!open_payload(bytes, length, reader))
+    CbReader outer, reader;
+    if (!open_compact_binary(bytes, length, outer))
+        return false;
+    read_value(outer, cb::structure);
+    if (outer.damaged || !open_compact_binary(outer.payload, outer.payload_length, reader))
         return false;
     CbField field;
     while (read_field(reader, field)) {
-        int* time = field.id == 20 ? &settings.start
-                    : field.id == 30 ? &settings.end
-                    : field.id == 50 ? &settings.sunset
-                    : field.id == 60 ? &settings.sunrise
-                                     : nullptr;
-        if (time && field.type == cb::structure) {
-            if ((*time = read_time(reader)) < 0)
-                return false;
-            continue;
+        const std::uint32_t value =
+            field.type == cb::structure ? read_time(reader) : read_value(reader, field.type);
+        if (field.id <= 60) {
+            payload.value[field.id] = value;
+            payload.present[field.id] = true;
         }
-        const std::uint32_t value = read_value(reader, field.type);
-        if (field.id == 0)
-            settings.schedule_on = value != 0;
-        else if (field.id == 10)
-            settings.set_hours = true;  // present: set hours, whatever it holds
-        else if (field.id == 40 && (value < 1000 || value > 10000))
-            return false;
-        else if (field.id == 40)
-            settings.kelvin = value;
     }
     return !reader.damaged;
-}
-
-// Whether the state says Night light was switched on (its field 0 is
-// there, whatever it holds); -1 when the blob cannot be read.
-int read_switched_on(const unsigned char* bytes, std::size_t length)
-{
-    CbReader reader;
-    if (!open_payload(bytes, length, reader))
-        return -1;
-    bool on = false;
-    CbField field;
-    while (read_field(reader, field)) {
-        on = on || field.id == 0;
-        read_value(reader, field.type);
-    }
-    return reader.damaged ? -1 : on;
 }
 
 bool within(int minutes, int from, int to)
@@ -94,22 +61,30 @@ bool within(int minutes, int from, int to)
 
 }  // namespace
 
-NightLight read_night_light(const unsigned char* state, std::size_t state_length, const unsigned char* settings_bytes,
+NightLight read_night_light(const unsigned char* state, std::size_t state_length, const unsigned char* settings,
                             std::size_t settings_length, int local_minutes)
 {
     NightLight light;
-    const int switched_on = state ? read_switched_on(state, state_length) : 0;
-    Settings settings;
-    if (switched_on < 0 || (settings_bytes && !read_settings(settings_bytes, settings_length, settings))) {
+    // A blob that is not there is Night light never switched on, or never
+    // scheduled: no fields.
+    Payload switched = {}, set = {};
+    const bool read = (!state || read_payload(state, state_length, switched)) &&
+                      (!settings || read_payload(settings, settings_length, set));
+    // The state's field 0 there, whatever it holds: switched on. The
+    // settings' field 10 there: set hours (20 to 30), else sunset to
+    // sunrise (50 to 60); field 40, the colour temperature.
+    light.scheduled = set.value[0] != 0;
+    light.set_hours = set.present[10];
+    const std::uint32_t from = set.value[light.set_hours ? 20 : 50], to = set.value[light.set_hours ? 30 : 60];
+    const std::uint32_t kelvin = set.value[40];
+    if (!read || from >= 24 * 60 || to >= 24 * 60 || (set.present[40] && (kelvin < 1000 || kelvin > 10000))) {
         light.now = NightLightNow::cannot_tell;
         return light;
     }
-    light.kelvin = settings.kelvin;
-    light.scheduled = settings.schedule_on;
-    light.set_hours = settings.set_hours;
-    light.from = settings.set_hours ? settings.start : settings.sunset;
-    light.to = settings.set_hours ? settings.end : settings.sunrise;
-    if (switched_on)
+    light.kelvin = kelvin;
+    light.from = int(from);
+    light.to = int(to);
+    if (switched.present[0])
         light.now = NightLightNow::on;
     else if (light.scheduled)
         light.now = within(local_minutes, light.from, light.to) ? NightLightNow::on_by_schedule

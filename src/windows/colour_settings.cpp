@@ -62,9 +62,10 @@ ColourSettings read_colour_settings(Display*, bool calibration_loading)
     SYSTEMTIME now;
     GetLocalTime(&now);
     settings.local_minutes = now.wHour * 60 + now.wMinute;
-    // advapi32.dll is there on every Windows that has RegGetValueA.
     const auto get = reinterpret_cast<RegGetValueCall>(
         reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"advapi32.dll"), "RegGetValueA")));
+    // Without RegGetValueA (before Vista) Night light cannot be told.
+    settings.night_light_state = state_blob;
     if (get) {
         settings.night_light_state =
             read_blob(get, "bluelightreductionstate", state_blob, settings.night_light_state_length);

@@ -292,6 +292,8 @@ namespace {
 // Output properties that colour a monitor past its ramp are said on its
 // line, with the command that undoes them; with every ramp neutral they
 // make the status 3 (a reset does not help), beside a ramp that is not, 1.
+// X11's alone: the Windows exe carries none of their words.
+#ifndef _WIN32
 TEST(CheckCommand, SaysWhatTheOutputsSetPastTheRamp)
 {
     const GammaRamp neutral = identity();
@@ -338,5 +340,6 @@ TEST(CheckCommand, SaysWhatTheOutputsSetPastTheRamp)
         EXPECT_NE(json.out.find("\"status\": " + std::to_string(c.status)), std::string::npos) << c.name;
     }
 }
+#endif
 
 }  // namespace
