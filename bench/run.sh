@@ -92,8 +92,11 @@ ramp_instructions=$(sed -n 's/^summary: //p' "$WORK/callgrind.out")
 #    screen's device context.
 export DISPLAY=$dummy_display
 start_wine_prefix
-median_times "$WORK/wine.times" "$WINE_RUNS" 3 "wine $windows/gamma-reset.exe" "wine $windows/bench/floor-windows.exe"
-wine_ours=$(nth "$WORK/wine.times" 1) wine_floor=$(nth "$WORK/wine.times" 2)
+# The check reads the registry and loads advapi32.dll, which a reset
+# never does: its cost is told, with no goal.
+median_times "$WORK/wine.times" "$WINE_RUNS" 3 "wine $windows/gamma-reset.exe" "wine $windows/bench/floor-windows.exe" \
+    "wine $windows/gamma-reset.exe --check"
+wine_ours=$(nth "$WORK/wine.times" 1) wine_floor=$(nth "$WORK/wine.times" 2) wine_check=$(nth "$WORK/wine.times" 3)
 # After the first run every display holds the identity, so each run above
 # sends the ramp a step off first: one set more for each of its three
 # contexts (the screen's and the two displays'), far less than the noise
@@ -155,6 +158,8 @@ gamma-reset benchmark, $(nproc) cores; $RUNS runs of each native command and $WI
 | gamma-reset.exe under Wine, dummy Xorg | $(ms "$wine_ours") ms | | |
 | floor exe (GetDC, ReleaseDC) under Wine | $(ms "$wine_floor") ms | | |
 | Wine: ours / floor | $vs_wine | <= 1.1 | $g5 |
+| gamma-reset.exe --check under Wine (the registry read, advapi32.dll loaded) | $(ms "$wine_check") ms | | |
+| Wine: check / reset | $(calc "$wine_check / $wine_ours") | | |
 | the step-off ramp under Wine: one SetDeviceGammaRamp (median of 1000) x 3 contexts | $(calc "$set_cost * 3" 1) us | | |
 | gamma-reset.exe size | $exe_size bytes | | |
 | peak resident size, gamma-reset / floor | $rss_ours / $rss_floor KiB | | |
