@@ -154,7 +154,7 @@ echo "ok: profiles read only when asked for"
 # its DeviceKey, and GetICMProfileW only where neither names one.
 $profiles formula "Desk" 1.0 0.8 > "$WINEPREFIX/drive_c/windows/system32/spool/drivers/color/desk.icm"
 asked_by() {  # the names colour management was asked by for each display, then GetICMProfileW's
-    grep -E '^(Wcs|GetICMProfileW)' "$log" | tr -d '\r' | sed 's/^WcsGetUsePerUserProfiles /users:/; s/^WcsGetDefaultColorProfile /default:/; s/^GetICMProfileW .*/icm/' | paste -sd,
+    grep -E '^(WcsGetUsePerUserProfiles|WcsGetDefaultColorProfile|GetICMProfileW)' "$log" | tr -d '\r' | sed 's/^WcsGetUsePerUserProfiles /users:/; s/^WcsGetDefaultColorProfile /default:/; s/^GetICMProfileW .*/icm/' | paste -sd,
 }
 while IFS='|' read -r answers asked name; do
     : > "$log"
@@ -167,8 +167,24 @@ id|users:id,default:id|True
 key|users:id,default:id,users:key,default:key|True
 none|users:id,default:id,users:key,default:key,icm|False
 CASES
-unset GAMMA_HOOK_LOG
 echo "ok: the default profile by DeviceID, then DeviceKey, then GetICMProfileW"
+
+# Whether Windows loads calibrations, asked where a display's profile has
+# one (the hooks answer: Wine's call ends the process); said where it does
+# not, and no status of its own.
+loading_line='Calibration loading: off (calibrations are lost at sign-in): switch on "Use Windows display calibration" in Color Management (see README.txt)'
+for loading in on off; do
+    : > "$log"
+    GAMMA_HOOK_WCS=id GAMMA_HOOK_LOADING=$loading run_captured wine "$launch" "$hooks" "$exe" --check
+    expect_status 0
+    grep -q '^WcsGetCalibrationManagementState' "$log" || fail "calibration loading was not asked"
+    said=$(tr -d '\r' < "$OUT" | grep -cxF "$loading_line" || true)
+    [ "$said" = "$([ "$loading" = off ] && echo 1 || echo 0)" ] || { cat "$OUT" >&2; fail "calibration loading $loading"; }
+    GAMMA_HOOK_WCS=id GAMMA_HOOK_LOADING=$loading run_captured wine "$launch" "$hooks" "$exe" --check --json
+    expect_json 'd["layers"]["calibration_loading"]["state"] == "'$loading'" and d["status"] == 0'
+done
+unset GAMMA_HOOK_LOG
+echo "ok: calibration loading asked of Windows, said where it is off"
 
 # Without the root window's profile Wine gives its own sRGB profile, which
 # has no calibration: --calibration loads the identity.

@@ -44,7 +44,10 @@
 //                      and the monitor's default profile is "desk.icm" when
 //                      asked by its DeviceID ("id") or by its DeviceKey
 //                      ("key"), or by neither ("none"); every ask is logged
-//                      with the kind of name it was given
+//                      with the kind of name it was given; whether Windows
+//                      loads calibrations is asked of it too
+//   GAMMA_HOOK_LOADING with GAMMA_HOOK_WCS, "off": Windows does not load
+//                      calibrations; else it does
 
 #include <windows.h>
 
@@ -75,6 +78,7 @@ bool no_displays;
 WCHAR monitor_name[128];
 char profile[4096];  // as UTF-8
 char wcs[8];
+char loading[8];
 
 // How many sets each context was handed, by name.
 struct Count {
@@ -386,6 +390,13 @@ BOOL WINAPI fake_WcsGetDefaultColorProfile(WCS_PROFILE_MANAGEMENT_SCOPE, PCWSTR 
     return TRUE;
 }
 
+BOOL WINAPI fake_WcsGetCalibrationManagementState(BOOL* enabled)
+{
+    log_line("WcsGetCalibrationManagementState");
+    *enabled = std::strcmp(loading, "off") != 0;
+    return TRUE;
+}
+
 FARPROC WINAPI hooked_GetProcAddress(HMODULE module, LPCSTR name)
 {
     if (wcs[0] && HIWORD(reinterpret_cast<DWORD_PTR>(name))) {
@@ -395,6 +406,8 @@ FARPROC WINAPI hooked_GetProcAddress(HMODULE module, LPCSTR name)
             return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(fake_WcsGetUsePerUserProfiles));
         if (!std::strcmp(name, "WcsGetDefaultColorProfile"))
             return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(fake_WcsGetDefaultColorProfile));
+        if (!std::strcmp(name, "WcsGetCalibrationManagementState"))
+            return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(fake_WcsGetCalibrationManagementState));
     }
     return GetProcAddress(module, name);
 }
@@ -473,6 +486,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
         unkept_blue = GetEnvironmentVariableA("GAMMA_HOOK_UNKEPT_BLUE", nullptr, 0) > 0;
         GetEnvironmentVariableA("GAMMA_HOOK_UNREADABLE", unreadable, sizeof unreadable);
         GetEnvironmentVariableA("GAMMA_HOOK_WCS", wcs, sizeof wcs);
+        GetEnvironmentVariableA("GAMMA_HOOK_LOADING", loading, sizeof loading);
         GetEnvironmentVariableA("GAMMA_HOOK_COLOUR", colour, sizeof colour);
         char query[8] = "9";
         GetEnvironmentVariableA("GAMMA_HOOK_COLOUR_QUERY", query, sizeof query);
