@@ -17,6 +17,7 @@ void read_night_light_layer(const ColourSettings& settings, ColourLayer& layer)
     const NightLight light =
         read_night_light(settings.night_light_state, settings.night_light_state_length, settings.night_light_settings,
                          settings.night_light_settings_length, settings.local_minutes);
+    // In NightLightNow's order.
     static constexpr const char* states[] = {"cannot be told", "off", "on", "on by its schedule",
                                              "scheduled, off now"};
     layer.title = "Night light";
