@@ -24,11 +24,6 @@ struct JsonMonitor {
     const Judgement* judgement = nullptr;
 };
 
-// Writes text as a JSON string, quotes included; the second writes null
-// for a null text.
-void write_json_string(std::FILE* out, const char* text);
-void write_json_string_or_null(std::FILE* out, const char* text);
-
 void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first);
 
 // What colours the screen beside the ramps, for the document's "layers":

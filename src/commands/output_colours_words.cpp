@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "check_json.h"
+#include "json_text.h"
 #include "text_append.h"
 
 // Windows' displays have no such properties: the exe carries none of

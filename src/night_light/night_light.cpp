@@ -1,3 +1,6 @@
+// Night light as the two blobs tell it: their payloads read into fields
+// by id, then the state and the schedule against the local time.
+
 #include "night_light.h"
 
 #include <cstdint>

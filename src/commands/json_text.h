@@ -1,0 +1,12 @@
+#pragma once
+
+// Text as the check's JSON document writes it: ASCII only, every other
+// character as a \u escape, so that no code page can spoil it, whatever
+// bytes the text holds.
+
+#include <cstdio>
+
+// Writes text as a JSON string, quotes included; the second writes null
+// for a null text.
+void write_json_string(std::FILE* out, const char* text);
+void write_json_string_or_null(std::FILE* out, const char* text);
