@@ -43,10 +43,12 @@ bool read_field(CbReader& reader, CbField& field)
         const unsigned header = read_byte(reader);
         field.type = header & 0x1f;
         field.id = header >> 5;
-        if (field.id == 6)
+        if (field.id == 6) {
             field.id = read_byte(reader);
-        else if (field.id == 7)
-            field.id = read_byte(reader) | read_byte(reader) << 8;
+        } else if (field.id == 7) {
+            const unsigned low = read_byte(reader);
+            field.id = low | read_byte(reader) << 8;
+        }
         // A base class's end is no end of the struct.
     } while (field.type == cb::stop_base && !reader.damaged);
     return field.type != cb::stop && !reader.damaged;

@@ -50,6 +50,17 @@ TEST(NightLight, IsOnWhenSwitchedOnOrInsideItsSchedule)
         EXPECT_EQ(read(c.state, c.settings, c.minutes).now, c.now) << c.name;
 }
 
+// An id of two bytes, low byte first: 2560 (0x0A00) is no field 10, and the
+// schedule stays sunset to sunrise.
+TEST(NightLight, ReadsAnIdOfTwoBytesLowFirst)
+{
+    const Bytes settings = wrapped({0x43, 0x42, 0x01, 0x00, 0x02, 0x01, 0xE2, 0x00, 0x0A, 0x01, 0xCA, 0x32, 0x0E, 0x13,
+                                    0x2E, 0x17, 0x00, 0xCA, 0x3C, 0x0E, 0x07, 0x2E, 0x0C, 0x00, 0x00});
+    const NightLight light = read(&state_off, &settings, 21 * 60);
+    EXPECT_FALSE(light.set_hours);
+    EXPECT_EQ(light.now, NightLightNow::on_by_schedule);
+}
+
 // Damage of every kind is "cannot be told", never a crash or a read past
 // the data (run under the sanitizers too): every blob cut at every length,
 // every byte of it changed to values that make varints that do not end,
