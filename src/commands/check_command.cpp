@@ -221,13 +221,7 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
     // The targets that were read are reported; the reason names those
     // that were not.
     if (!error && tally.unreadable) {
-        if (tally.unreadable > 1) {
-            append_text(tally.first_unreadable, sizeof tally.first_unreadable, " (and ");
-            append_number(tally.first_unreadable, sizeof tally.first_unreadable,
-                          static_cast<unsigned long>(tally.unreadable - 1));
-            append_text(tally.first_unreadable, sizeof tally.first_unreadable,
-                        tally.unreadable == 2 ? " more monitor)" : " more monitors)");
-        }
+        append_more(tally.first_unreadable, sizeof tally.first_unreadable, tally.unreadable - 1, "monitor");
         error = tally.first_unreadable;
     }
     if (tally.json)
