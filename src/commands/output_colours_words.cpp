@@ -8,11 +8,6 @@
 // Windows' displays have no such properties: the exe carries none of
 // these words.
 #ifdef _WIN32
-void output_colour_undo(const GammaTarget&, bool, char* out, std::size_t)
-{
-    out[0] = '\0';
-}
-
 void describe_output_colours(const GammaTarget&, char*, std::size_t) {}
 
 void write_output_colours_json(std::FILE* out, const TargetList* list)
@@ -21,6 +16,10 @@ void write_output_colours_json(std::FILE* out, const TargetList* list)
 }
 #else
 
+namespace {
+
+// The command that undoes it: Broadcast RGB's, or with `matrix` the
+// colour matrix's.
 void output_colour_undo(const GammaTarget& target, bool matrix, char* out, std::size_t room)
 {
     out[0] = '\0';
@@ -30,6 +29,8 @@ void output_colour_undo(const GammaTarget& target, bool matrix, char* out, std::
     // the high.
     append_text(out, room, matrix ? " --set CTM 0,1,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,1" : " --set \"Broadcast RGB\" Full");
 }
+
+}  // namespace
 
 void describe_output_colours(const GammaTarget& target, char* line, std::size_t room)
 {
@@ -47,6 +48,7 @@ void describe_output_colours(const GammaTarget& target, char* line, std::size_t 
         append_text(line, room, undo);
     }
 }
+
 // One entry for each property that colours a monitor past its ramp.
 void write_output_colours_json(std::FILE* out, const TargetList* list)
 {

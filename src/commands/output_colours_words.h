@@ -13,11 +13,7 @@
 // matrix; nothing where the outputs set neither.
 void describe_output_colours(const GammaTarget& target, char* line, std::size_t room);
 
-// The command that undoes it: Broadcast RGB's, or with `matrix` the
-// colour matrix's.
-void output_colour_undo(const GammaTarget& target, bool matrix, char* out, std::size_t room);
-
 // The document's "output_properties": an entry for each property that
 // colours a monitor past its ramp; null where the platform has none
-// (`list` null, and always on Windows).
+// (`list` null, as on Windows).
 void write_output_colours_json(std::FILE* out, const TargetList* list);
