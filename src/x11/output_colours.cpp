@@ -1,7 +1,6 @@
 #include "output_colours.h"
 
-#include <cstring>
-
+#include "atoms.h"
 #include "failure.h"
 #include "wait.h"
 
@@ -39,18 +38,14 @@ bool is_identity(const std::uint32_t* items)
 void ask_colour_atoms(xcb_connection_t* connection, ColourAtoms& atoms)
 {
     for (int k = 0; k < colour_atom_count; ++k)
-        atoms.sequences[k] = xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(colour_atom_names[k])),
-                                             colour_atom_names[k])
-                                 .sequence;
+        atoms.sequences[k] = ask_atom(connection, colour_atom_names[k]);
 }
 
 bool ask_output_colours(xcb_connection_t* connection, const Crtcs& crtcs, const ColourAtoms& atoms,
                         OutputColours& colours)
 {
-    for (int k = 0; k < colour_atom_count; ++k) {
-        const auto reply = wait_for_reply<xcb_intern_atom_reply_t>(connection, atoms.sequences[k]);
-        colours.atoms[k] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    }
+    for (int k = 0; k < colour_atom_count; ++k)
+        colours.atoms[k] = wait_for_atom(connection, atoms.sequences[k]);
     const auto outputs = static_cast<std::size_t>(crtcs.output_count);
     colours.broadcast_sequences = allocate<unsigned>(outputs);
     colours.matrix_sequences = allocate<unsigned>(outputs);

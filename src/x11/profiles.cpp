@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "atoms.h"
 #include "failure.h"
 #include "icc_profile.h"
 #include "wait.h"
@@ -69,8 +70,7 @@ void ask_profile_atoms(xcb_connection_t* connection, ProfileAtoms& atoms)
     for (int k = 0; k < max_profile_atoms; ++k) {
         char name[24];
         profile_atom_name(k, name, sizeof name);
-        atoms.sequences[k] =
-            xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name).sequence;
+        atoms.sequences[k] = ask_atom(connection, name);
     }
 }
 
@@ -85,10 +85,8 @@ bool ask_profiles(xcb_connection_t* connection, const XDisplay& display, Profile
 {
     xcb_atom_t found[max_profile_atoms] = {};
     // Answered with RandR's version and the CRTCs, which are in by now.
-    for (int k = 0; k < max_profile_atoms && atoms.asked; ++k) {
-        const auto reply = wait_for_reply<xcb_intern_atom_reply_t>(connection, atoms.sequences[k]);
-        found[k] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    }
+    for (int k = 0; k < max_profile_atoms && atoms.asked; ++k)
+        found[k] = wait_for_atom(connection, atoms.sequences[k]);
     profiles.output_count = crtcs.output_count;
     profiles.root_count = display.screen_count * max_profile_atoms;
     const int total = profiles.output_count + profiles.root_count;
