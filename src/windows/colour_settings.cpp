@@ -9,7 +9,7 @@
 #include <initializer_list>
 
 #include "text_append.h"
-#include "under_wine.h"
+#include "loaded_calls.h"
 
 namespace {
 
@@ -62,8 +62,7 @@ ColourSettings read_colour_settings(Display*, bool calibration_loading)
     SYSTEMTIME now;
     GetLocalTime(&now);
     settings.local_minutes = now.wHour * 60 + now.wMinute;
-    const auto get = reinterpret_cast<RegGetValueCall>(
-        reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"advapi32.dll"), "RegGetValueA")));
+    const auto get = loaded_call<RegGetValueCall>(LoadLibraryW(L"advapi32.dll"), "RegGetValueA");
     // Without RegGetValueA (before Vista) Night light cannot be told.
     settings.night_light_state = state_blob;
     if (get) {
@@ -77,8 +76,7 @@ ColourSettings read_colour_settings(Display*, bool calibration_loading)
     // Wine's is a stub that would end the process.
     const auto calibration_state =
         calibration_loading && !under_wine()
-            ? reinterpret_cast<CalibrationStateCall>(reinterpret_cast<void*>(
-                  GetProcAddress(LoadLibraryW(L"mscms.dll"), "WcsGetCalibrationManagementState")))
+            ? loaded_call<CalibrationStateCall>(LoadLibraryW(L"mscms.dll"), "WcsGetCalibrationManagementState")
             : nullptr;
     BOOL loads = FALSE;
     if (calibration_state && calibration_state(&loads))

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "error_text.h"
-#include "under_wine.h"
+#include "loaded_calls.h"
 
 namespace {
 
@@ -32,12 +32,9 @@ bool default_profile_path(const WCHAR* device, WCHAR* path, DWORD room)
     const HMODULE mscms = LoadLibraryW(L"mscms.dll");
     if (!mscms)
         return false;
-    const auto per_user = reinterpret_cast<WcsGetUsePerUserProfilesCall>(
-        reinterpret_cast<void*>(GetProcAddress(mscms, "WcsGetUsePerUserProfiles")));
-    const auto default_profile = reinterpret_cast<WcsGetDefaultColorProfileCall>(
-        reinterpret_cast<void*>(GetProcAddress(mscms, "WcsGetDefaultColorProfile")));
-    const auto directory = reinterpret_cast<GetColorDirectoryCall>(
-        reinterpret_cast<void*>(GetProcAddress(mscms, "GetColorDirectoryW")));
+    const auto per_user = loaded_call<WcsGetUsePerUserProfilesCall>(mscms, "WcsGetUsePerUserProfiles");
+    const auto default_profile = loaded_call<WcsGetDefaultColorProfileCall>(mscms, "WcsGetDefaultColorProfile");
+    const auto directory = loaded_call<GetColorDirectoryCall>(mscms, "GetColorDirectoryW");
     static WCHAR name[profile_path_room];
     bool found = false;
     for (const WCHAR* key : {monitor.DeviceID, monitor.DeviceKey}) {
