@@ -15,7 +15,7 @@
 #   install-deps.sh all        every preset's, and the benchmark's
 set -euo pipefail
 
-program=(cmake make g++ pkg-config libxcb1-dev libxcb-randr0-dev xvfb)
+program=(cmake make g++ pkg-config libxcb1-dev libxcb-randr0-dev libsystemd-dev xvfb)
 x_servers=(xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xauth)
 native=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3 valgrind
         dpkg-dev file lintian man-db liblcms2-dev redshift gammastep)

@@ -5,6 +5,7 @@
 #include "calibration.h"
 #include "check_json.h"
 #include "colour_layers.h"
+#include "desktop_layers.h"
 #include "failure_reason.h"
 #include "display.h"
 #include "gamma_ramp.h"
@@ -24,6 +25,9 @@ struct Tally {
     std::FILE* out;
     bool json;
     ResampledRamps& identity;  // the identity a reset would load, at each size
+    // The desktop's own colours, where they were asked: its night light is
+    // named on the line of a monitor whose ramp it sets.
+    const DesktopLayers* desktop = nullptr;
     int with_ramp = 0;
     int not_neutral = 0;
     // What colours the screen past the ramps: monitors' outputs, and the
@@ -81,6 +85,8 @@ void write_line(const Tally& tally, const GammaTarget& target, const Judgement* 
         describe_judgement(*judged, words, sizeof words);
         append_text(line, sizeof line, words);
         describe_profile(target, *judged, line, sizeof line);
+        if (platform_has_desktops && tally.desktop && !looks_right(*judged))
+            describe_desktop_on_monitor(*tally.desktop, line, sizeof line);
     }
     describe_output_colours(target, line, sizeof line);
     if (system_maps_colours(target.colour)) {
@@ -159,6 +165,28 @@ void report_unused(const Tally& tally)
     std::fputs("\n", tally.out);
 }
 
+// Whether any monitor's ramp is off the identity: only then can the
+// desktop's night light be what set it.
+bool any_ramp_off_identity(const TargetList& list, ResampledRamps& identity)
+{
+    for (int i = 0; i < list.count; ++i) {
+        const GammaTarget& target = list.targets[i];
+        const std::uint16_t* at_size = target.ramp && target.drives_monitor ? resampled_to_size(identity, target.size)
+                                                                             : nullptr;
+        if (at_size && !looks_neutral(judge_ramp(target.ramp, at_size, target.size)))
+            return true;
+    }
+    return false;
+}
+
+void write_layer_line(std::FILE* out, const ColourLayer& layer)
+{
+    static char line[512];
+    describe_layer(layer, line, sizeof line);
+    write_text(out, line);
+    std::fputs("\n", out);
+}
+
 }  // namespace
 
 int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_line)
@@ -176,11 +204,25 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
         list = list_targets(display, {command_line.monitors, command_line.monitor_count, true, true});
         failure = list.failure;
     }
+    if (platform_has_desktops)
+        refuse_choice_under_compositor(failure, command_line.monitors, command_line.monitor_count);
+    // Where the compositor owns gamma, the desktop's own colours are all
+    // there is to tell; elsewhere they may explain a ramp.
+    const bool compositor = platform_has_desktops && failure.kind == FailureKind::compositor;
+    DesktopLayers desktop{};
+    if (platform_has_desktops &&
+        (compositor || (failure.kind == FailureKind::none && any_ramp_off_identity(list, resampled)))) {
+        read_desktop_layers(read_desktop_colours(display), desktop);
+        tally.desktop = &desktop;
+    }
     for (int i = 0; failure.kind == FailureKind::none && i < list.count; ++i)
         report_target(tally, list.targets[i]);
     static char reason[1024];
     describe_failure(failure, reason, sizeof reason);
-    const char* error = failure.kind != FailureKind::none ? reason
+    // Where the compositor owns gamma, whether that is the error waits for
+    // what the desktop tells.
+    const char* error = compositor                              ? nullptr
+                        : failure.kind != FailureKind::none     ? reason
                         : tally.out_of_memory             ? "out of memory"
                         : tally.with_ramp == 0 && tally.unreadable == 0 ? "no monitor has a gamma ramp"
                                                                           : nullptr;
@@ -189,28 +231,38 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
     // Where a ramp is not neutral, whether a program will set it again:
     // then a reset will not last.
     ProgramList programs;
-    const bool programs_asked = !error && tally.not_neutral > 0;
+    const bool programs_asked = compositor || (!error && tally.not_neutral > 0);
     if (programs_asked)
         programs = find_programs(display, ramp_programs, ramp_program_count);
     for (int i = 0; !tally.json && i < programs.count; ++i) {
         char line[320];
-        describe_program(programs.programs[i], line, sizeof line);
+        describe_program(programs.programs[i], line, sizeof line, false, compositor);
         write_text(out, line);
         std::fputs("\n", out);
     }
+    if (compositor) {
+        tally.coloured_past_ramp += programs.count;
+        for (const ColourLayer* layer : {&desktop.night_light, &desktop.hyprsunset}) {
+            tally.coloured_past_ramp += layer->colours;
+            if (!tally.json && layer->said)
+                write_layer_line(out, *layer);
+        }
+        // Only a desktop that told its own colours can say that nothing
+        // colours the screen; elsewhere, as on sway or weston, the
+        // compositor's gamma cannot be asked.
+        if (tally.coloured_past_ramp == 0 && !desktop.desktop)
+            error = reason;
+    }
     // What the system keeps apart from the ramps, which colours every
     // screen and which a reset does not change.
-    const ColourSettings settings = error ? ColourSettings{} : read_colour_settings(display, tally.calibrated > 0);
+    const ColourSettings settings =
+        error || compositor ? ColourSettings{} : read_colour_settings(display, tally.calibrated > 0);
     ColourLayers layers;
     read_colour_layers(settings, tally.calibrated > 0, layers);
     for (const ColourLayer* layer : {&layers.night_light, &layers.colour_filter, &layers.calibration_loading}) {
         tally.coloured_past_ramp += settings.kept && layer->colours;
-        if (tally.json || !settings.kept || !layer->said)
-            continue;
-        char line[200];
-        describe_layer(*layer, line, sizeof line);
-        std::fputs(line, out);
-        std::fputs("\n", out);
+        if (!tally.json && settings.kept && layer->said)
+            write_layer_line(out, *layer);
     }
     // 1 where a reset changes what is seen; 3 where the ramps are neutral
     // but something else colours the screen, which a reset does not touch.
@@ -228,7 +280,7 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
         write_json_end(out, status, tally.crtcs_known ? tally.unused : -1,
                        tally.unused_not_neutral == 0 && tally.unused_unreadable == 0, error,
                        {programs_asked ? &programs : nullptr, tally.crtcs_known ? &list : nullptr,
-                        settings.kept ? &layers : nullptr});
+                        settings.kept ? &layers : nullptr, tally.desktop, compositor});
     // What was written so far comes first, wherever the two streams go.
     std::fflush(out);
     if (error)

@@ -81,14 +81,21 @@ void write_json_profile(std::FILE* out, const Judgement* judged)
 
 // A layer of the system's under its key: null where it has none of the
 // kind, or it was not asked.
-void write_json_layer(std::FILE* out, const char* key, const ColourLayer* layer)
+// The desktop's night light says whose it is first (`desktop`, "GNOME").
+void write_json_layer(std::FILE* out, const char* key, const ColourLayer* layer, const char* const* desktop = nullptr)
 {
     std::fputs(key, out);
     if (!layer) {
         std::fputs("null", out);
         return;
     }
-    std::fputs("{\"state\": ", out);
+    if (desktop) {
+        std::fputs("{\"desktop\": ", out);
+        write_json_string_or_null(out, *desktop);
+        std::fputs(", \"state\": ", out);
+    } else {
+        std::fputs("{\"state\": ", out);
+    }
     write_json_string(out, layer->state);
     std::fputs(", \"detail\": ", out);
     write_json_string_or_null(out, layer->detail[0] ? layer->detail : nullptr);
@@ -191,9 +198,11 @@ void write_json_end(std::FILE* out, int status, int unused, bool unused_all_neut
             write_json_string(out, program.name);
             std::fputs(", \"process_id\": ", out);
             write_number(out, program.process_id);
-            std::fputs(", \"state\": \"running\", \"detail\": \"keeps setting the gamma ramp\", \"undo\": ", out);
+            std::fputs(", \"state\": \"running\", \"detail\": ", out);
+            write_json_string(out, program_detail(layers.compositor));
+            std::fputs(", \"undo\": ", out);
             char undo[160];
-            describe_program(program, undo, sizeof undo, true);
+            describe_program(program, undo, sizeof undo, true, layers.compositor);
             write_json_string(out, undo);
             std::fputs("}", out);
         }
@@ -201,5 +210,14 @@ void write_json_end(std::FILE* out, int status, int unused, bool unused_all_neut
     } else {
         std::fputs("null", out);
     }
+    const DesktopLayers* desktop = layers.desktop;
+    if (!platform_has_desktops || !desktop) {
+        std::fputs(", \"desktop_night_light\": null, \"hyprsunset\": null}}\n", out);
+        return;
+    }
+    // A layer not said is not there: no desktop answered, no socket.
+    write_json_layer(out, ", \"desktop_night_light\": ", desktop->night_light.said ? &desktop->night_light : nullptr,
+                     &desktop->desktop);
+    write_json_layer(out, ", \"hyprsunset\": ", desktop->hyprsunset.said ? &desktop->hyprsunset : nullptr);
     std::fputs("}}\n", out);
 }

@@ -12,6 +12,7 @@
 
 #include "calibration.h"
 #include "colour_layers.h"
+#include "desktop_layers.h"
 #include "display.h"
 #include "ramp_check.h"
 
@@ -29,12 +30,15 @@ void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first);
 // What colours the screen beside the ramps, for the document's "layers":
 // the programs that set the ramp again (null where they were not looked
 // for: every ramp neutral), and the targets whose outputs' properties are
-// told (null where the platform has none: Windows), and the system's
-// own layers (null where it keeps none: X11).
+// told (null where the platform has none: Windows), the system's own
+// layers (null where it keeps none: X11) and the desktop's (null where
+// they were not asked: Windows, and X11 with every ramp neutral).
 struct JsonLayers {
     const ProgramList* programs;
     const TargetList* targets;
     const ColourLayers* colour;
+    const DesktopLayers* desktop = nullptr;
+    bool compositor = false;  // the compositor owns gamma: programs hold it
 };
 
 // The document's start, and its end with the status, the CRTCs that drive

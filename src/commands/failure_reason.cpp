@@ -60,6 +60,7 @@ void describe_failure(const Failure& failure, char* out, std::size_t room)
     case FailureKind::no_display:
     case FailureKind::no_ramp:
     case FailureKind::other:
+    case FailureKind::compositor:
         break;
     }
     append_filled(out, room, form, failure);

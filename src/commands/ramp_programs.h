@@ -13,4 +13,12 @@ extern const int ramp_program_count;
 
 // "redshift (process 4242) keeps setting the gamma ramp, so a reset will
 // not last: stop it (kill 4242)"; the second part alone with `undo_only`.
-void describe_program(const RunningProgram& program, char* out, std::size_t room, bool undo_only = false);
+// Where the compositor owns gamma (`compositor`), a program found holds
+// its gamma control instead: "wlsunset (process 4242) holds the
+// compositor's gamma control: stop it (kill 4242); the compositor then
+// restores the colours".
+void describe_program(const RunningProgram& program, char* out, std::size_t room, bool undo_only = false,
+                      bool compositor = false);
+
+// What a program found does, in a word for the check's document.
+const char* program_detail(bool compositor);

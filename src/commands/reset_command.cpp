@@ -1,11 +1,15 @@
 #include "reset_command.h"
 
 #include <cstdlib>
+#include <initializer_list>
 
 #include "calibration.h"
+#include "colour_layers.h"
+#include "desktop_layers.h"
 #include "display.h"
 #include "failure_reason.h"
 #include "gamma_ramp.h"
+#include "ramp_programs.h"
 #include "resampled_ramps.h"
 #include "text_append.h"
 #include "text_output.h"
@@ -100,6 +104,30 @@ Failure reset_targets(Display* display, const CommandLine& command_line, Resampl
     return failure;
 }
 
+// Where the compositor owns gamma, what holds the colours, as a check finds
+// it, each with its undo: "; Night Light (GNOME): on (3500 K): switch it
+// off ...". Nothing where nothing was found.
+void append_what_holds_colours(Display* display, char* reason, std::size_t room)
+{
+    DesktopLayers desktop;
+    read_desktop_layers(read_desktop_colours(display), desktop);
+    for (const ColourLayer* layer : {&desktop.night_light, &desktop.hyprsunset}) {
+        if (!layer->colours)
+            continue;
+        char line[512];
+        describe_layer(*layer, line, sizeof line);
+        append_text(reason, room, "; ");
+        append_text(reason, room, line);
+    }
+    const ProgramList programs = find_programs(display, ramp_programs, ramp_program_count);
+    for (int i = 0; i < programs.count; ++i) {
+        char line[320];
+        describe_program(programs.programs[i], line, sizeof line, false, true);
+        append_text(reason, room, "; ");
+        append_text(reason, room, line);
+    }
+}
+
 }  // namespace
 
 int run_gamma_reset(std::FILE* out, std::FILE* err, const CommandLine& command_line)
@@ -123,11 +151,17 @@ int run_gamma_reset(std::FILE* out, std::FILE* err, const CommandLine& command_l
     std::fflush(out);
     if (display)
         failure = reset_targets(display, command_line, identity);
+    if (platform_has_desktops)
+        refuse_choice_under_compositor(failure, command_line.monitors, command_line.monitor_count);
     // Written piece by piece: printf would bring a formatter of its own
     // into the Windows exe and triple its size.
     if (failure.kind != FailureKind::none) {
         static char reason[1024];
         describe_failure(failure, reason, sizeof reason);
+        // The one reset that asks the desktop: on X11 and Windows a reset
+        // reads no layer.
+        if (platform_has_desktops && failure.kind == FailureKind::compositor)
+            append_what_holds_colours(display, reason, sizeof reason);
         write_failure_line(err, failure_start, reason, is_mistyped(failure));
     }
     if (display)

@@ -24,6 +24,9 @@ enum class FailureKind {
     refused_read,  // `what` took the ramp but refused to read it back
     not_kept,      // `what` took the ramp but holds another, after every try
     other,         // `words`: a lost connection, a malformed reply, no memory
+    compositor,    // `words`: why gamma belongs to a Wayland compositor here
+                   // (no X display, or Xwayland's); what colours the screen
+                   // is then asked of the desktop
 };
 
 struct Failure {
@@ -48,7 +51,7 @@ struct DisplayWords {
 extern const DisplayWords display_words;
 
 // Opens the display; a failure of kind no_display when there is none to
-// reach. `failure_line_start` is how the caller's failure line begins
+// reach, or compositor on a Wayland session without an X display. `failure_line_start` is how the caller's failure line begins
 // ("gamma-reset: could not ...: ") and `failure_status` the status it
 // ends with: should the system never return, a platform that promises a
 // deadline writes that line with its reason itself and ends the process
@@ -201,3 +204,39 @@ struct ColourSettings {
 // Reads them, changing nothing; `calibration_loading`: whether to ask if
 // calibrations are loaded too. Valid until the display is closed.
 ColourSettings read_colour_settings(Display* display, bool calibration_loading);
+
+// What a desktop on Linux keeps of the colours itself: its own night light,
+// as it tells it on the session bus (GNOME's Night Light, KDE's Night
+// Color), and hyprsunset, where Hyprland's session has its socket. Nothing
+// here asks for gamma control or changes a setting.
+enum class Desktop { none, gnome, kde };
+
+struct DesktopColours {
+    bool asked = false;  // false where the platform has no such desktops (Windows)
+    // Why the session bus could not be asked ("there is no session bus");
+    // null where it was.
+    const char* unasked = nullptr;
+    Desktop desktop = Desktop::none;  // whose night light answered
+    int active = -1;                  // 1: it colours the screen now; 0: not; -1: not told
+    int kelvin = 0;                   // its temperature now; 0: not told
+    int off_until_tomorrow = -1;      // GNOME's: switched off for the rest of the day
+    // hyprsunset's socket, null where there is none, and what it answered:
+    // its temperature (0: no answer) and gamma in percent (-1: no answer).
+    const char* hyprsunset = nullptr;
+    int hyprsunset_kelvin = 0;
+    int hyprsunset_gamma = -1;
+};
+
+// Whether this platform has such desktops: else read_desktop_colours is
+// not there to call.
+#ifdef _WIN32
+constexpr bool platform_has_desktops = false;
+#else
+constexpr bool platform_has_desktops = true;
+#endif
+
+// Reads them, within the platform's deadline; `display` may be null after
+// a failure of kind compositor. A check reads them before its lines; a
+// reset only where the compositor owns gamma. Valid until the display is
+// closed, or the next call.
+DesktopColours read_desktop_colours(Display* display);

@@ -21,6 +21,7 @@
 #include "connection.h"
 #include "crtcs.h"
 #include "deadline.h"
+#include "desktop_colours.h"
 #include "failure.h"
 #include "output_colours.h"
 #include "profiles.h"
@@ -169,7 +170,7 @@ Failure find_crtcs(Display& display, const TargetRequest& request)
         (request.profiles && !ask_profiles(connection, x, display.profile_atoms, crtcs, display.profiles)) ||
         (request.ramps && !ask_output_colours(connection, crtcs, display.colour_atoms, display.colours)) ||
         !read_gamma_sizes_and_names(connection, crtcs, names_asked(request)))
-        return {FailureKind::other, nullptr, failure_text()};
+        return {compositor_owns_gamma() ? FailureKind::compositor : FailureKind::other, nullptr, failure_text()};
     if (request.profiles)
         receive_profiles(connection, x, crtcs, display.profiles);
     if (request.ramps)
@@ -262,7 +263,8 @@ Display* open_display(const char* failure_line_start, int failure_status, Failur
 {
     XDisplay& x = the_display.x;
     if (!open_connection(x, failure_line_start, failure_status)) {
-        failure = {FailureKind::no_display, nullptr, failure_text()};
+        failure = {compositor_owns_gamma() ? FailureKind::compositor : FailureKind::no_display, nullptr,
+                   failure_text()};
         return nullptr;
     }
     // Ask for RandR now, so its answer is on its way while the ramp is
@@ -338,4 +340,13 @@ ProgramList find_programs(Display*, const char* const* names, int count)
 ColourSettings read_colour_settings(Display*, bool)
 {
     return {};
+}
+
+DesktopColours read_desktop_colours(Display*)
+{
+    DesktopColours colours;
+    colours.asked = true;
+    read_desktop_night_light(colours, answer_seconds * 1000);
+    read_hyprsunset(colours, answer_seconds * 1000);
+    return colours;
 }

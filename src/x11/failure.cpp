@@ -11,6 +11,13 @@ namespace {
 
 char text[512] = "no X display was opened";
 char display_name[96];
+bool compositor = false;
+
+void set_text(bool of_compositor, const char* format, std::va_list arguments)
+{
+    std::vsnprintf(text, sizeof text, format, arguments);
+    compositor = of_compositor;
+}
 
 }  // namespace
 
@@ -18,8 +25,21 @@ void set_failure(const char* format, ...)
 {
     std::va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
+    set_text(false, format, arguments);
     va_end(arguments);
+}
+
+void set_compositor_failure(const char* format, ...)
+{
+    std::va_list arguments;
+    va_start(arguments, format);
+    set_text(true, format, arguments);
+    va_end(arguments);
+}
+
+bool compositor_owns_gamma()
+{
+    return compositor;
 }
 
 const char* failure_text()

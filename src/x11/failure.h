@@ -11,6 +11,12 @@
 void set_failure(const char* format, ...) __attribute__((format(printf, 1, 2)));
 const char* failure_text();
 
+// The same, for a failure that says the Wayland compositor owns gamma
+// (no X display on a Wayland session, or Xwayland's), which
+// compositor_owns_gamma() then tells until the next one.
+void set_compositor_failure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+bool compositor_owns_gamma();
+
 // DISPLAY as shown in the texts: cut short, control characters masked.
 void set_shown_display(const char* name);
 const char* shown_display();

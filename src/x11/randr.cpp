@@ -300,7 +300,7 @@ bool read_gamma_sizes_and_names(xcb_connection_t* connection, Crtcs& crtcs, bool
     if (connection_failed(connection))
         return false;
     if (xwayland) {
-        set_failure("the X display \"%s\" is Xwayland, where the Wayland compositor owns gamma: "
+        set_compositor_failure("the X display \"%s\" is Xwayland, where the Wayland compositor owns gamma: "
                     "use its night-light or colour settings", shown_display());
         return false;
     }

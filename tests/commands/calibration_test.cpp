@@ -113,7 +113,12 @@ TEST(CheckCommand, KnowsEachMonitorsCalibration)
                 EXPECT_NE(written.find(std::string("\"profile\": ") + c.profile + "}"), std::string::npos)
                     << c.name << ": " << written;
             } else {
-                EXPECT_EQ(written, "[open][list]" + platform_words(c.line) + (c.status == 1 ? "[programs]" : "") + "[settings][close]")
+                // A ramp off the identity, even one that holds its calibration,
+                // has the desktop asked whether its night light set it.
+                const bool desktop_asked = platform_has_desktops && std::string(c.state) != "exact";
+                EXPECT_EQ(written, "[open][list]" + std::string(desktop_asked ? "[desktop]" : "") +
+                                       platform_words(c.line) + (c.status == 1 ? "[programs]" : "") +
+                                       "[settings][close]")
                     << c.name;
             }
             EXPECT_EQ(run.status, c.status) << c.name;

@@ -47,7 +47,7 @@ TEST(CheckCommand, OneLineAMonitorAndAStatusAsAPersonSeesIt)
          "\\\\.\\DISPLAY3: no gamma ramp\n[settings][close]",
          "", 0},
         {"one not", true, {neutral_one, dark_one},
-         "[open][list]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
+         "[open][list][desktop]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
          "HDMI-1 (CRTC 0x40): 256 entries, not the identity: tinted, off by up to 65535 at input "
          "100%, top red 0% green 100% blue 100%\n[programs][settings][close]",
          "", 1},
@@ -59,7 +59,7 @@ TEST(CheckCommand, OneLineAMonitorAndAStatusAsAPersonSeesIt)
          "2 CRTCs that drive no monitor: 1 not neutral (a reset loads the identity there too)\n[settings][close]",
          "", 0},
         {"an off CRTC, neutral, beside a monitor that is not", true, {dark_one, off_neutral},
-         "[open][list]HDMI-1 (CRTC 0x40): 256 entries, not the identity: tinted, off by up to 65535 "
+         "[open][list][desktop]HDMI-1 (CRTC 0x40): 256 entries, not the identity: tinted, off by up to 65535 "
          "at input 100%, top red 0% green 100% blue 100%\n1 CRTC that drives no monitor: neutral\n[programs][settings][close]",
          "", 1},
         {"1024 entries", true, {fitted_one, nudged_one},
@@ -81,7 +81,7 @@ TEST(CheckCommand, OneLineAMonitorAndAStatusAsAPersonSeesIt)
          {{.name = "\\\\.\\DISPLAY1", .size = 256, .ramp = neutral.red(), .colour = ColourMode::hdr},
           {.name = "\\\\.\\DISPLAY2", .size = 256, .ramp = dark.red(), .colour = ColourMode::auto_colour},
           {.name = "\\\\.\\DISPLAY3", .size = 256, .ramp = neutral.red(), .colour = ColourMode::off}},
-         "[open][list]\\\\.\\DISPLAY1: 256 entries, exact identity; HDR on: Windows maps colours itself, the ramp "
+         "[open][list][desktop]\\\\.\\DISPLAY1: 256 entries, exact identity; HDR on: Windows maps colours itself, the ramp "
          "is not all you see\n"
          "\\\\.\\DISPLAY2: 256 entries, not the identity: tinted, off by up to 65535 at input 100%, top red 0% "
          "green 100% blue 100%; automatic colour management on: Windows maps colours itself, the ramp is not "
@@ -96,7 +96,7 @@ TEST(CheckCommand, OneLineAMonitorAndAStatusAsAPersonSeesIt)
         recording.has_display = c.readable;
         recording.targets = c.targets;
         const CommandRun run = run_check(false);
-        EXPECT_EQ(run.out, c.out) << c.name;
+        EXPECT_EQ(run.out, platform_marks(c.out)) << c.name;
         EXPECT_EQ(run.err, c.err) << c.name;
         EXPECT_EQ(run.status, c.status) << c.name;
         EXPECT_EQ(recording.loads, 0) << c.name << ": a check loaded a ramp";
@@ -165,7 +165,7 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
          "\"state\": \"not\", \"largest_difference\": 32768, \"brightness\": [50, 50, 50], "
          "\"gamma\": [1.00, 1.00, 1.00], \"error\": null, \"hdr\": null, \"profile\": null}],\n"
          " \"status\": 1, \"unused_crtcs\": {\"count\": 1, \"all_neutral\": false}, \"error\": null, "
-         "\"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": [], \"programs\": []}}\n",
+         "\"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": [], \"programs\": [], \"desktop_night_light\": null, \"hyprsunset\": null}}\n",
          1},
         {"Windows", true,
          {{.name = "\\\\.\\DISPLAY1 (Monitor)", .monitor = "\\\\.\\DISPLAY1", .size = 256, .ramp = neutral.red(),
@@ -182,11 +182,11 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
          "  {\"name\": \"\\\\\\\\.\\\\DISPLAY3\", \"screen\": null, \"crtc\": null, \"size\": 0, "
          "\"state\": \"no ramp\", \"largest_difference\": null, \"brightness\": null, \"gamma\": null, "
          "\"error\": null, \"hdr\": \"off\", \"profile\": null}],\n"
-         " \"status\": 0, \"unused_crtcs\": null, \"error\": null, \"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": null, \"programs\": null}}\n",
+         " \"status\": 0, \"unused_crtcs\": null, \"error\": null, \"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": null, \"programs\": null, \"desktop_night_light\": null, \"hyprsunset\": null}}\n",
          0},
         {"no display", false, {},
          "{\"version\": 3, \"monitors\": [],\n"
-         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"no display here\", \"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": null, \"programs\": null}}\n",
+         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"no display here\", \"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": null, \"programs\": null, \"desktop_night_light\": null, \"hyprsunset\": null}}\n",
          2},
         // The only display, unreadable: status 2, and the reason.
         {"the only display unreadable", true,
@@ -195,7 +195,7 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
          "  {\"name\": \"\\\\\\\\.\\\\DISPLAY1\", \"screen\": null, \"crtc\": null, \"size\": 256, "
          "\"state\": \"unreadable\", \"largest_difference\": null, \"brightness\": null, \"gamma\": null, "
          "\"error\": \"Access is denied\", \"hdr\": null, \"profile\": null}],\n"
-         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"\\\\\\\\.\\\\DISPLAY1: Access is denied\", \"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": null, \"programs\": null}}\n",
+         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"\\\\\\\\.\\\\DISPLAY1: Access is denied\", \"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": null, \"programs\": null, \"desktop_night_light\": null, \"hyprsunset\": null}}\n",
          2},
         // Names from outside: a character past the first plane as a
         // surrogate pair; bytes that are no UTF-8 (cut short, overlong, a
@@ -208,7 +208,7 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
          "\\ufffd\\ufffd\\ufffd\\ufffd\", \"screen\": 0, \"crtc\": \"0x3e\", \"size\": 256, \"state\": \"near\", "
          "\"largest_difference\": 255, \"brightness\": [100, 100, 100], \"gamma\": [1.00, 1.00, 1.00], "
          "\"error\": null, \"hdr\": null, \"profile\": null}],\n"
-         " \"status\": 0, \"unused_crtcs\": {\"count\": 0, \"all_neutral\": true}, \"error\": null, \"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": [], \"programs\": null}}\n",
+         " \"status\": 0, \"unused_crtcs\": {\"count\": 0, \"all_neutral\": true}, \"error\": null, \"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": [], \"programs\": null, \"desktop_night_light\": null, \"hyprsunset\": null}}\n",
          0},
     };
     for (const auto& c : cases) {
@@ -245,7 +245,7 @@ TEST(CheckCommand, ReadsTheChosenMonitorsAndRefusesAnUnknownName)
     EXPECT_EQ(run.status, 2);
     run = run_check(true, {"HDMI-2"});
     EXPECT_EQ(run.out, "{\"version\": 3, \"monitors\": [],\n \"status\": 2, \"unused_crtcs\": null, \"error\": \"no "
-                       "monitor is named \\\"HDMI-2\\\"; the monitors are: DP-1, HDMI-1\", \"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": null, \"programs\": null}}\n");
+                       "monitor is named \\\"HDMI-2\\\"; the monitors are: DP-1, HDMI-1\", \"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": null, \"programs\": null, \"desktop_night_light\": null, \"hyprsunset\": null}}\n");
 }
 
 }  // namespace
@@ -268,15 +268,15 @@ TEST(CheckCommand, NamesTheProgramsThatSetTheRampAgain)
     recording.programs = {{"not-one-of-them", 7}, {name.c_str(), 4242}};
     recording.targets = {{.name = "DP-1", .monitor = "DP-1", .size = 256, .ramp = dark.red()}};
     CommandRun run = run_check(false);
-    EXPECT_EQ(run.out, "[open][list]DP-1: 256 entries, not the identity: tinted, off by up to 65535 at input 100%, "
-                       "top red 0% green 100% blue 100%\n[programs]" +
-                           name + " (process 4242) keeps setting the gamma ramp, so a reset will not last: " + undo +
-                           "\n[settings][close]");
+    EXPECT_EQ(run.out, platform_marks("[open][list][desktop]DP-1: 256 entries, not the identity: tinted, off by up to "
+                                      "65535 at input 100%, top red 0% green 100% blue 100%\n[programs]" +
+                                      name + " (process 4242) keeps setting the gamma ramp, so a reset will not last: " +
+                                      undo + "\n[settings][close]"));
     EXPECT_EQ(run.status, 1);
     run = run_check(true);
     EXPECT_NE(run.out.find("\"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": null, \"programs\": [{\"name\": \"" + name +
                            "\", \"process_id\": 4242, \"state\": \"running\", \"detail\": \"keeps setting the "
-                           "gamma ramp\", \"undo\": \"" + undo + "\"}]}}"),
+                           "gamma ramp\", \"undo\": \"" + undo + "\"}], \"desktop_night_light\": null, \"hyprsunset\": null}}"),
               std::string::npos)
         << run.out;
     recording.targets[0].ramp = neutral.red();

@@ -42,7 +42,8 @@ Display* open_display(const char* failure_line_start, int failure_status, Failur
     recording.failure_status = failure_status;
     if (recording.has_display)
         return &display;
-    failure = {FailureKind::no_display, nullptr, "no display here"};
+    failure = recording.compositor ? Failure{FailureKind::compositor, nullptr, "the compositor owns gamma here"}
+                                   : Failure{FailureKind::no_display, nullptr, "no display here"};
     return nullptr;
 }
 
@@ -174,6 +175,12 @@ ProgramList find_programs(Display* asked, const char* const* names, int count)
             if (!std::strcmp(program.name, names[i]))
                 found.push_back(program);
     return {found.data(), static_cast<int>(found.size())};
+}
+
+DesktopColours read_desktop_colours(Display* asked)
+{
+    mark(asked == &display || (!asked && recording.compositor) ? "[desktop]" : "[desktop of a stranger]");
+    return recording.desktop_colours;
 }
 
 ColourSettings read_colour_settings(Display* asked, bool calibration_loading)

@@ -22,6 +22,9 @@ enum class Take { keeps, refuses, holds_another };
 
 struct RecordingDisplay {
     bool has_display = true;  // whether open_display gives one
+    // Without a display: whether this is a Wayland session, where the
+    // compositor owns gamma.
+    bool compositor = false;
     std::vector<GammaTarget> targets;
     std::vector<Take> takes;  // by target; a target past its end keeps it
     std::FILE* log = nullptr;  // where calls are marked, as "[open]"
@@ -38,10 +41,22 @@ struct RecordingDisplay {
     // loading was asked: then it gives `loads_calibrations`.
     ColourSettings colour_settings;
     int loads_calibrations = -1;
+    // What read_desktop_colours gives.
+    DesktopColours desktop_colours;
 };
 
 // The display the functions of display.h act on during a test.
 extern RecordingDisplay recording;
+
+// The marks a test expects, as this platform makes them: "[desktop]" only
+// where there are desktops to ask.
+inline std::string platform_marks(std::string marks)
+{
+    const std::string desktop = "[desktop]";
+    for (std::size_t at; !platform_has_desktops && (at = marks.find(desktop)) != std::string::npos;)
+        marks.erase(at, desktop.size());
+    return marks;
+}
 
 // The identity a reset loads, as a ramp to start tests' ramps from.
 inline GammaRamp identity()

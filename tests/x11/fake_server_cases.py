@@ -188,7 +188,8 @@ CHECK_CASES = [
     ("check: silent", Scenario(stop_at="GetCrtcGamma", stop_how="silent"), 2, SILENT),
     ("check: huge reply", Scenario(stop_at="GetCrtcGamma", stop_how="huge"), 2, None),
     ("check: untrusted", Scenario(untrusted=True), 2, UNTRUSTED),
-    ("check: Xwayland", Scenario(output_name=b"XWAYLAND0"), 2, 'the X display "{display}" is Xwayland'),
+    ("check: Xwayland", Scenario(output_name=b"XWAYLAND0"), 2,
+     ('the X display "{display}" is Xwayland', ["Desktop night light: cannot be told (there is no session bus)"])),
     ("check: no RandR", Scenario(randr=None), 2,
      'the X display "{display}" has no RandR 1.2 or later, which gamma-reset needs to read gamma'),
     ("check: two outputs", Scenario(gamma_sizes=[256, 256, 256], second_output=True), 0,
@@ -320,7 +321,9 @@ def run_program(server, number, arguments):
     exit code, both outputs and the problems with how it ran."""
     display = f":{number}"
     scenario = server.scenario
-    environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "XAUTHORITY")}
+    # No session bus: where the compositor owns gamma, a check then says so.
+    environment = {k: v for k, v in os.environ.items()
+                   if k not in ("DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")}
     # The sanitizers' own exit codes tell their reports from a status of 1;
     # AddressSanitizer's quarantine of freed memory is kept small, so that
     # dropped events do not read as growth.

@@ -1,0 +1,107 @@
+#include "desktop_layers.h"
+
+#include <cstring>
+
+#include "shown_text.h"
+#include "text_append.h"
+
+namespace {
+
+void read_night_light(const DesktopColours& colours, DesktopLayers& layers)
+{
+    ColourLayer& light = layers.night_light;
+    const bool gnome = colours.desktop == Desktop::gnome;
+    layers.desktop = gnome ? "GNOME" : colours.desktop == Desktop::kde ? "KDE" : nullptr;
+    if (!layers.desktop) {
+        // Said only where the bus could not be asked: a session whose
+        // desktop keeps no night light there has nothing to say.
+        light.title = "Desktop night light";
+        light.state = "cannot be told";
+        light.said = colours.unasked != nullptr;
+        if (light.said)
+            append_text(light.detail, sizeof light.detail, colours.unasked);
+        return;
+    }
+    light.title = gnome ? "Night Light (GNOME)" : "Night Color (KDE)";
+    light.said = true;
+    light.colours = colours.active == 1;
+    light.state = colours.active < 0             ? "cannot be told"
+                  : light.colours                ? "on"
+                  : colours.off_until_tomorrow == 1 ? "off until tomorrow"
+                                                 : "off";
+    if (!light.colours)
+        return;
+    if (colours.kelvin > 0) {
+        append_number(light.detail, sizeof light.detail, static_cast<unsigned long>(colours.kelvin));
+        append_text(light.detail, sizeof light.detail, " K");
+    }
+    light.undo = gnome ? "switch it off in Settings > Displays > Night Light, or run: gsettings set "
+                         "org.gnome.settings-daemon.plugins.color night-light-enabled false; for today "
+                         "only: busctl --user set-property org.gnome.SettingsDaemon.Color "
+                         "/org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color DisabledUntilTomorrow b true"
+                       : "switch it off in System Settings > Display and Monitor > Night Color";
+}
+
+// hyprsunset's own identity is 6000 K at gamma 100 %: anything else
+// colours the screen.
+void read_hyprsunset(const DesktopColours& colours, ColourLayer& layer)
+{
+    layer.title = "hyprsunset";
+    layer.said = colours.hyprsunset != nullptr;
+    layer.state = "cannot be told";
+    if (!layer.said)
+        return;
+    if (colours.hyprsunset_kelvin <= 0) {
+        append_text(layer.detail, sizeof layer.detail, "its socket did not answer");
+        return;
+    }
+    const int gamma = colours.hyprsunset_gamma;
+    layer.colours = colours.hyprsunset_kelvin < 6000 || (gamma >= 0 && gamma != 100);
+    layer.state = layer.colours ? "on" : "neutral";
+    append_number(layer.detail, sizeof layer.detail, static_cast<unsigned long>(colours.hyprsunset_kelvin));
+    append_text(layer.detail, sizeof layer.detail, " K");
+    if (gamma >= 0) {
+        append_text(layer.detail, sizeof layer.detail, ", gamma ");
+        append_number(layer.detail, sizeof layer.detail, static_cast<unsigned long>(gamma));
+        append_text(layer.detail, sizeof layer.detail, " %");
+    }
+    if (layer.colours)
+        layer.undo = "run: hyprctl hyprsunset identity, or stop hyprsunset";
+}
+
+}  // namespace
+
+void read_desktop_layers(const DesktopColours& colours, DesktopLayers& layers)
+{
+    layers = {};
+    read_night_light(colours, layers);
+    read_hyprsunset(colours, layers.hyprsunset);
+}
+
+void describe_desktop_on_monitor(const DesktopLayers& layers, char* line, std::size_t room)
+{
+    const ColourLayer& light = layers.night_light;
+    if (!light.colours)
+        return;
+    append_text(line, room, "; ");
+    append_text(line, room, light.title);
+    append_text(line, room, " is on");
+    if (light.detail[0]) {
+        append_text(line, room, " (");
+        append_text(line, room, light.detail);
+        append_text(line, room, ")");
+    }
+    append_text(line, room, " and sets this ramp: ");
+    append_text(line, room, light.undo);
+}
+
+void refuse_choice_under_compositor(Failure& failure, const char* const* names, int count)
+{
+    if (failure.kind != FailureKind::compositor || count == 0)
+        return;
+    static char shown[64];
+    make_shown(names[0], std::strlen(names[0]), shown, sizeof shown);
+    failure = {FailureKind::unknown_name, shown,
+               "cannot be chosen: the Wayland compositor owns gamma here and shows its monitors to no other "
+               "program"};
+}

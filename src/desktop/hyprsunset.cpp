@@ -1,0 +1,68 @@
+#include "desktop_colours.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// Sends one of hyprsunset's queries and reads its answer, a number, in
+// `answer`; false where it gave none in time.
+bool ask(int socket_fd, const char* query, char* answer, std::size_t room, int milliseconds)
+{
+    if (send(socket_fd, query, std::strlen(query), MSG_NOSIGNAL) < 0)
+        return false;
+    pollfd ready = {socket_fd, POLLIN, 0};
+    if (poll(&ready, 1, milliseconds) <= 0)
+        return false;
+    const ssize_t got = recv(socket_fd, answer, room - 1, 0);
+    if (got <= 0)
+        return false;
+    answer[got] = '\0';
+    return true;
+}
+
+// The answer's whole number, with a fraction dropped ("100.000000"); -1
+// where it starts with no digit.
+int number_in(const char* answer)
+{
+    if (*answer < '0' || *answer > '9')
+        return -1;
+    return int(std::strtol(answer, nullptr, 10));
+}
+
+}  // namespace
+
+void read_hyprsunset(DesktopColours& colours, unsigned milliseconds)
+{
+    static char path[sizeof(sockaddr_un::sun_path)];
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* instance = std::getenv("HYPRLAND_INSTANCE_SIGNATURE");
+    if (!runtime || !*runtime || !instance || !*instance ||
+        std::snprintf(path, sizeof path, "%s/hypr/%s/.hyprsunset.sock", runtime, instance) >= int(sizeof path) ||
+        access(path, F_OK) != 0)
+        return;
+    colours.hyprsunset = path;
+    const int socket_fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket_fd < 0)
+        return;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path, sizeof path);
+    char answer[64];
+    // A socket left behind by a hyprsunset that is gone refuses at once.
+    if (connect(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        const int wait = int(milliseconds);
+        if (ask(socket_fd, "temperature", answer, sizeof answer, wait))
+            colours.hyprsunset_kelvin = number_in(answer) > 0 ? number_in(answer) : 0;
+        if (ask(socket_fd, "gamma", answer, sizeof answer, wait))
+            colours.hyprsunset_gamma = number_in(answer);
+    }
+    close(socket_fd);
+}

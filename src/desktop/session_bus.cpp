@@ -1,0 +1,191 @@
+#include "session_bus.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <dlfcn.h>
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+namespace {
+
+// The calls of libsystemd.so.0 that are used, as its header declares them.
+struct SdBus {
+    decltype(&sd_bus_open_user) open_user;
+    decltype(&sd_bus_close_unref) close_unref;
+    decltype(&sd_bus_message_new_method_call) new_method_call;
+    decltype(&sd_bus_message_append) append;
+    decltype(&sd_bus_message_set_auto_start) set_auto_start;
+    decltype(&sd_bus_message_unref) message_unref;
+    decltype(&sd_bus_call_async) call_async;
+    decltype(&sd_bus_process) process;
+    decltype(&sd_bus_wait) wait;
+    decltype(&sd_bus_message_is_method_error) is_method_error;
+    decltype(&sd_bus_message_enter_container) enter_container;
+    decltype(&sd_bus_message_exit_container) exit_container;
+    decltype(&sd_bus_message_peek_type) peek_type;
+    decltype(&sd_bus_message_read_basic) read_basic;
+    decltype(&sd_bus_message_skip) skip;
+};
+
+template <typename Call>
+bool load(void* library, const char* name, Call& call)
+{
+    call = reinterpret_cast<Call>(dlsym(library, name));
+    return call != nullptr;
+}
+
+const SdBus* load_sd_bus()
+{
+    static SdBus bus;
+    void* library = dlopen("libsystemd.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return nullptr;
+    const bool loaded =
+        load(library, "sd_bus_open_user", bus.open_user) && load(library, "sd_bus_close_unref", bus.close_unref) &&
+        load(library, "sd_bus_message_new_method_call", bus.new_method_call) &&
+        load(library, "sd_bus_message_append", bus.append) &&
+        load(library, "sd_bus_message_set_auto_start", bus.set_auto_start) &&
+        load(library, "sd_bus_message_unref", bus.message_unref) &&
+        load(library, "sd_bus_call_async", bus.call_async) && load(library, "sd_bus_process", bus.process) &&
+        load(library, "sd_bus_wait", bus.wait) &&
+        load(library, "sd_bus_message_is_method_error", bus.is_method_error) &&
+        load(library, "sd_bus_message_enter_container", bus.enter_container) &&
+        load(library, "sd_bus_message_exit_container", bus.exit_container) &&
+        load(library, "sd_bus_message_peek_type", bus.peek_type) &&
+        load(library, "sd_bus_message_read_basic", bus.read_basic) && load(library, "sd_bus_message_skip", bus.skip);
+    return loaded ? &bus : nullptr;
+}
+
+// Whether a session bus is named at all: its address, or the socket where
+// a systemd user session keeps it. Without one, libsystemd is not loaded.
+bool session_bus_named()
+{
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address)
+        return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    char path[512];
+    return runtime && *runtime && std::snprintf(path, sizeof path, "%s/bus", runtime) < int(sizeof path) &&
+           access(path, F_OK) == 0;
+}
+
+unsigned long long now_microseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<unsigned long long>(now.tv_sec) * 1000000ULL +
+           static_cast<unsigned long long>(now.tv_nsec) / 1000ULL;
+}
+
+struct Pending {
+    const SdBus* bus;
+    BusQuery* query;
+    int* waiting;
+};
+
+// Reads the booleans and integers of a GetAll answer, a{sv}, that the
+// query wants; anything else is passed over.
+void read_properties(const SdBus& bus, sd_bus_message* reply, BusQuery& query)
+{
+    if (bus.enter_container(reply, 'a', "{sv}") <= 0)
+        return;
+    while (bus.enter_container(reply, 'e', "sv") > 0) {
+        const char* name = nullptr;
+        char type = 0;
+        const char* contents = nullptr;
+        if (bus.read_basic(reply, 's', &name) <= 0 || bus.peek_type(reply, &type, &contents) <= 0 ||
+            type != 'v' || !contents)
+            return;
+        BusProperty* wanted = nullptr;
+        for (int i = 0; i < query.count; ++i)
+            if (!std::strcmp(query.properties[i].name, name))
+                wanted = &query.properties[i];
+        const char kind = contents[1] ? '\0' : contents[0];
+        if (wanted && kind && std::strchr("biuxt", kind) && bus.enter_container(reply, 'v', contents) > 0) {
+            union {
+                int boolean;
+                std::int32_t i32;
+                std::uint32_t u32;
+                std::int64_t i64;
+                std::uint64_t u64;
+            } value{};
+            if (bus.read_basic(reply, kind, &value) <= 0)
+                return;
+            wanted->value = kind == 'b' ? value.boolean
+                            : kind == 'i' ? value.i32
+                            : kind == 'u' ? value.u32
+                            : kind == 'x' ? value.i64
+                                          : static_cast<long long>(value.u64);
+            wanted->told = true;
+            if (bus.exit_container(reply) < 0)
+                return;
+        } else if (bus.skip(reply, "v") < 0) {
+            return;
+        }
+        if (bus.exit_container(reply) < 0)
+            return;
+    }
+}
+
+int on_answer(sd_bus_message* reply, void* data, sd_bus_error*)
+{
+    const Pending& pending = *static_cast<const Pending*>(data);
+    --*pending.waiting;
+    if (!pending.bus->is_method_error(reply, nullptr)) {
+        pending.query->answered = true;
+        read_properties(*pending.bus, reply, *pending.query);
+    }
+    return 0;
+}
+
+}  // namespace
+
+const char* ask_session_bus(BusQuery* queries, int count, unsigned milliseconds)
+{
+    static char why[96];
+    if (!session_bus_named())
+        return "there is no session bus";
+    const SdBus* bus = load_sd_bus();
+    if (!bus)
+        return "libsystemd.so.0 cannot be loaded";
+    sd_bus* connection = nullptr;
+    if (bus->open_user(&connection) < 0)
+        return "the session bus cannot be reached";
+    const unsigned long long end = now_microseconds() + milliseconds * 1000ULL;
+    // Static: a call still pending when the connection is closed must
+    // find nothing of this frame.
+    static int waiting;
+    waiting = 0;
+    static Pending pending[8];
+    for (int i = 0; i < count && i < 8; ++i) {
+        sd_bus_message* call = nullptr;
+        pending[i] = {bus, &queries[i], &waiting};
+        // Properties are read as they are: no service is started for them.
+        if (bus->new_method_call(connection, &call, queries[i].service, queries[i].path,
+                                 "org.freedesktop.DBus.Properties", "GetAll") >= 0 &&
+            bus->append(call, "s", queries[i].interface) >= 0 && bus->set_auto_start(call, 0) >= 0 &&
+            // sd-bus's own timeout comes later: the clock below decides.
+            bus->call_async(connection, nullptr, call, on_answer, &pending[i], (milliseconds + 1000ULL) * 1000ULL) >= 0)
+            ++waiting;
+        bus->message_unref(call);
+    }
+    const char* failure = nullptr;
+    while (waiting > 0 && !failure) {
+        const int processed = bus->process(connection, nullptr);
+        if (processed > 0)
+            continue;
+        const unsigned long long now = now_microseconds();
+        if (processed < 0 || (now < end && bus->wait(connection, end - now) < 0)) {
+            failure = "the session bus closed the connection";
+        } else if (now >= end) {
+            std::snprintf(why, sizeof why, "the session bus did not answer within %u s", (milliseconds + 999) / 1000);
+            failure = why;
+        }
+    }
+    bus->close_unref(connection);
+    return failure;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// Properties asked of services on the user's session bus, through
+// libsystemd's sd-bus, which is loaded only when they are asked: a reset
+// that never asks pays nothing for it.
+
+// A boolean or integer property wanted by name; `told` once it came.
+struct BusProperty {
+    const char* name;
+    long long value = 0;
+    bool told = false;
+};
+
+// One interface of one object, asked with Properties.GetAll.
+struct BusQuery {
+    const char* service;
+    const char* path;
+    const char* interface;
+    BusProperty* properties;
+    int count;
+    bool answered = false;  // the service is there and gave its properties
+};
+
+// Asks every query at once, never starting a service that is not running,
+// and waits up to `milliseconds` for all the answers. Null when the bus
+// was asked (a service that is not there is a query not answered); else
+// why it could not be: "there is no session bus", "the session bus did not
+// answer within 5 s".
+const char* ask_session_bus(BusQuery* queries, int count, unsigned milliseconds);
