@@ -24,11 +24,14 @@ void read_night_light(const DesktopColours& colours, DesktopLayers& layers)
     }
     light.title = gnome ? "Night Light (GNOME)" : "Night Color (KDE)";
     light.said = true;
-    light.colours = colours.active == 1;
-    light.state = colours.active < 0             ? "cannot be told"
-                  : light.colours                ? "on"
-                  : colours.off_until_tomorrow == 1 ? "off until tomorrow"
-                                                 : "off";
+    // GNOME's stays active through its hours while switched off for the
+    // day: then its temperature goes back to daylight's.
+    const bool off_for_today = colours.off_until_tomorrow == 1;
+    light.colours = colours.active == 1 && !off_for_today;
+    light.state = colours.active < 0 ? "cannot be told"
+                  : off_for_today    ? "off until tomorrow"
+                  : light.colours    ? "on"
+                                     : "off";
     if (!light.colours)
         return;
     if (colours.kelvin > 0) {

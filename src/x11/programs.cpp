@@ -79,6 +79,19 @@ bool on_another_display(const char* pid)
     return false;
 }
 
+// Whether the process has ended and only waits for its parent to reap it
+// (a zombie): it sets nothing any more.
+bool has_ended(const char* pid)
+{
+    char path[300], status[512];
+    std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
+    if (read_small_file(path, status, sizeof status) <= 0)
+        return true;
+    // "4242 (name) S ...": the name may hold spaces and parentheses.
+    const char* name_end = std::strrchr(status, ')');
+    return !name_end || name_end[1] != ' ' || name_end[2] == 'Z' || name_end[2] == 'X';
+}
+
 }  // namespace
 
 ProgramList find_programs_in_proc(const char* const* names, int count)
@@ -101,7 +114,7 @@ ProgramList find_programs_in_proc(const char* const* names, int count)
             struct stat owner;
             std::snprintf(path, sizeof path, "/proc/%s", pid);
             if (!is_program(pid, comm, names[i]) || stat(path, &owner) != 0 || owner.st_uid != user ||
-                on_another_display(pid))
+                has_ended(pid) || on_another_display(pid))
                 continue;
             found[list.count] = {names[i], std::strtoul(pid, nullptr, 10)};
             ++list.count;

@@ -104,6 +104,33 @@ start_weston_xwayland() {
     fail "Xwayland did not start"
 }
 
+# A session of its own for a Wayland desktop: HOME and XDG_RUNTIME_DIR in
+# $WORK, set before the session bus starts, since the services it starts
+# (dconf) take its environment; no X display.
+start_session_bus() {
+    export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/runtime"
+    mkdir -p "$HOME"
+    mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+    unset DISPLAY XAUTHORITY
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+    dbus-daemon --session --address="$DBUS_SESSION_BUS_ADDRESS" --nofork --nopidfile \
+        </dev/null >/dev/null 2>"$WORK/bus.log" &
+    SERVER_PIDS+=($!)
+    wait_for "the session bus" test -S "$XDG_RUNTIME_DIR/bus"
+}
+
+# Runs the command until it succeeds, for up to ten seconds; $1 names what
+# is waited for.
+wait_for() {
+    local what=$1
+    shift
+    for _ in $(seq 100); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    fail "$what did not come"
+}
+
 # Turns a second CRTC of the dummy server on, beside the first.
 # The full query afterwards makes the server probe, so that clients that
 # read only the current resources (Wine) see the second monitor too.

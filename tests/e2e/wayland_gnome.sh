@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# GNOME on Wayland: mutter headless with GNOME's colour daemon, on a
+# session bus of the test's own. The check tells Night Light as the
+# desktop does, off and then on; a reset says it is what holds the colours.
+# Usage: wayland_gnome.sh GAMMA_RESET
+. "$(dirname "$0")/lib.sh"
+reset=$1
+
+start_session_bus
+export WAYLAND_DISPLAY=gamma-reset-gnome
+mutter --wayland --headless --no-x11 --wayland-display="$WAYLAND_DISPLAY" --virtual-monitor 1024x768 \
+    </dev/null >"$WORK/mutter.log" 2>&1 &
+SERVER_PIDS+=($!)
+wait_for mutter test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
+GDK_BACKEND=wayland /usr/libexec/gsd-color </dev/null >"$WORK/gsd-color.log" 2>&1 &
+SERVER_PIDS+=($!)
+color=(org.gnome.SettingsDaemon.Color /org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color)
+wait_for gsd-color busctl --user get-property "${color[@]}" NightLightActive
+
+run_captured "$reset" --check
+expect_status 0
+expect_stdout 'Night Light (GNOME): off\n'
+expect_no_stderr
+run_captured "$reset" --check --json
+expect_status 0
+expect_json 'd["monitors"] == [] and d["status"] == 0 and d["error"] is None and d["layers"]["desktop_night_light"] == {"desktop": "GNOME", "state": "off", "detail": None, "undo": None}'
+
+# On all day, at 3500 K once its fade is done.
+schema=org.gnome.settings-daemon.plugins.color
+gsettings set $schema night-light-schedule-automatic false
+gsettings set $schema night-light-schedule-from 0.0
+gsettings set $schema night-light-schedule-to 23.99
+gsettings set $schema night-light-temperature 3500
+gsettings set $schema night-light-enabled true
+wait_for "Night Light at 3500 K" sh -c "busctl --user get-property ${color[*]} Temperature | grep -qx 'u 3500'"
+
+undo='switch it off in Settings > Displays > Night Light, or run: gsettings set org.gnome.settings-daemon.plugins.color night-light-enabled false; for today only: busctl --user set-property org.gnome.SettingsDaemon.Color /org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color DisabledUntilTomorrow b true'
+run_captured "$reset" --check
+expect_status 3
+expect_stdout "Night Light (GNOME): on (3500 K): $undo\n"
+expect_no_stderr
+run_captured "$reset" --check --json
+expect_status 3
+expect_json 'd["status"] == 3 and d["layers"]["desktop_night_light"]["state"] == "on" and d["layers"]["desktop_night_light"]["detail"] == "3500 K"'
+
+# A reset changes nothing there; its one line says what holds the colours.
+run_captured "$reset"
+expect_status 1
+expect_stdout "$PROGRESS"
+expect_error_line "there the compositor owns gamma: use its night-light or colour settings; Night Light (GNOME): on (3500 K): $undo"
+run_captured "$reset" --monitor Virtual-1
+expect_status 2
+expect_error_line "gamma-reset: Virtual-1 cannot be chosen: the Wayland compositor owns gamma here"
+
+# Switched off for today, as the line's last undo does.
+busctl --user set-property "${color[@]}" DisabledUntilTomorrow b true
+wait_for "Night Light off for today" sh -c "busctl --user get-property ${color[*]} DisabledUntilTomorrow | grep -qx 'b true'"
+run_captured "$reset" --check
+expect_status 0
+expect_stdout 'Night Light (GNOME): off until tomorrow\n'
+echo "PASS: GNOME's Night Light is told, off, on and off until tomorrow"

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# KDE Plasma 5 on Wayland: KWin headless (a copy of kwin_wayland, whose file
+# capability this machine refuses), on a session bus of the test's own.
+# The check tells Night Color off, then on as kwinrc switches it.
+# Usage: wayland_kde.sh GAMMA_RESET
+. "$(dirname "$0")/lib.sh"
+reset=$1
+
+start_session_bus
+cp /usr/bin/kwin_wayland "$WORK/kwin_wayland"
+export WAYLAND_DISPLAY=gamma-reset-kde
+"$WORK/kwin_wayland" --virtual --socket "$WAYLAND_DISPLAY" --width 1024 --height 768 --no-lockscreen \
+    --no-global-shortcuts --no-kactivities </dev/null >"$WORK/kwin.log" 2>&1 &
+SERVER_PIDS+=($!)
+night_color=(org.kde.KWin /ColorCorrect org.kde.kwin.ColorCorrect)
+wait_for KWin busctl --user get-property "${night_color[@]}" running
+
+run_captured "$reset" --check
+expect_status 0
+expect_stdout 'Night Color (KDE): off\n'
+expect_no_stderr
+
+mkdir -p "$HOME/.config"
+printf '[NightColor]\nActive=true\nMode=Constant\nNightTemperature=3500\n' > "$HOME/.config/kwinrc"
+gdbus emit --session --object-path /kwinrc --signal org.kde.kconfig.notify.ConfigChanged \
+    "{'NightColor': [b'Active', b'Mode', b'NightTemperature']}" >/dev/null
+wait_for "Night Color at 3500 K" sh -c "busctl --user get-property ${night_color[*]} currentTemperature | grep -qx 'u 3500'"
+
+undo='switch it off in System Settings > Display and Monitor > Night Color'
+run_captured "$reset" --check
+expect_status 3
+expect_stdout "Night Color (KDE): on (3500 K): $undo\n"
+expect_no_stderr
+run_captured "$reset" --check --json
+expect_json 'd["status"] == 3 and d["monitors"] == [] and d["layers"]["desktop_night_light"] == {"desktop": "KDE", "state": "on", "detail": "3500 K", "undo": "'"$undo"'"}'
+run_captured "$reset"
+expect_status 1
+expect_stdout "$PROGRESS"
+expect_error_line "; Night Color (KDE): on (3500 K): $undo"
+echo "PASS: KDE's Night Color is told, off and on"

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# sway on Wayland (wlroots), headless, where a gamma table belongs to the
+# client that holds the output's gamma control. sway refuses to run as
+# root, so it, wlsunset and the program run as nobody, in a folder nobody
+# can reach. The check names wlsunset while it runs, and says gamma is the
+# compositor's once it is gone; it never asks for gamma control itself.
+# Usage: wayland_sway.sh GAMMA_RESET
+. "$(dirname "$0")/lib.sh"
+reset=$1
+
+chmod 0711 "$WORK"
+home="$WORK/nobody"
+mkdir -m 0755 "$home"
+install -m 0755 "$reset" "$home/gamma-reset"
+mkdir -m 0700 "$home/runtime"
+printf 'xwayland disable\n' > "$home/config"
+chown -R 65534:65534 "$home"
+# A command, not a function: started in the background, its process id is
+# the program's own.
+as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups env -i PATH=/usr/bin:/bin HOME="$home"
+           XDG_RUNTIME_DIR="$home/runtime" WAYLAND_DISPLAY=gamma-reset-sway)
+"${as_nobody[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 sway -c "$home/config" \
+    </dev/null >"$WORK/sway.log" 2>&1 &
+SERVER_PIDS+=($!)
+# sway names its socket itself; the test's name is a link to it.
+wait_for sway sh -c "ls '$home/runtime'/wayland-[0-9] "
+ln -s "$(ls "$home/runtime"/wayland-[0-9] | head -n 1)" "$home/runtime/gamma-reset-sway"
+# Its parent never reaps it: once killed, it stays a zombie.
+"${as_nobody[@]}" sh -c 'wlsunset -t 4000 -T 6500 -S 00:01 -s 23:58 & echo $! > "$HOME/wlsunset.pid"; exec sleep 600' \
+    </dev/null >"$WORK/wlsunset.log" 2>&1 &
+SERVER_PIDS+=($!)
+wait_for wlsunset sh -c "grep -q wlsunset /proc/\$(cat '$home/wlsunset.pid')/comm"
+pid=$(cat "$home/wlsunset.pid")
+SERVER_PIDS+=($pid)
+
+run_captured "${as_nobody[@]}" "$home/gamma-reset" --check
+expect_status 3
+expect_stdout "wlsunset (process $pid) holds the compositor's gamma control: stop it (kill $pid); the compositor then restores the colours\nDesktop night light: cannot be told (there is no session bus)\n"
+expect_no_stderr
+run_captured "${as_nobody[@]}" "$home/gamma-reset" --check --json
+expect_json 'd["status"] == 3 and d["layers"]["programs"] == [{"name": "wlsunset", "process_id": '"$pid"', "state": "running", "detail": "holds the compositor'"'"'s gamma control", "undo": "stop it (kill '"$pid"'); the compositor then restores the colours"}]'
+run_captured "${as_nobody[@]}" "$home/gamma-reset"
+expect_status 1
+expect_error_line "; wlsunset (process $pid) holds the compositor's gamma control"
+
+# Killed and not yet reaped, a zombie: it holds nothing any more.
+kill "$pid"
+wait_for "wlsunset's end" sh -c "grep -q ') Z' /proc/$pid/stat"
+run_captured "${as_nobody[@]}" "$home/gamma-reset" --check
+expect_status 2
+expect_error_line "there the compositor owns gamma"
+echo "PASS: sway: wlsunset is named while it holds gamma; then gamma is the compositor's"
