@@ -5,7 +5,8 @@
 #   install-deps.sh native     also run the native preset's tests: the test
 #                              X servers, Wayland, valgrind, the packaging
 #                              tools, Little CMS (the profiles' oracle),
-#                              redshift and gammastep (night-light tools)
+#                              redshift and gammastep (night-light tools),
+#                              GNOME's, KDE's and sway's compositors
 #   install-deps.sh sanitize   the same for the sanitize preset
 #   install-deps.sh windows    the Windows cross build and its tests: Wine,
 #                              its 32-bit libraries, the test X servers,
@@ -17,9 +18,14 @@ set -euo pipefail
 
 program=(cmake make g++ pkg-config libxcb1-dev libxcb-randr0-dev libsystemd-dev xvfb)
 x_servers=(xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xauth)
+# Wayland desktops to check against: GNOME's (mutter, its colour daemon,
+# dconf for its settings), KDE's, sway with wlsunset, a session bus and
+# gdbus to drive them.
+desktops=(mutter gnome-settings-daemon dconf-service kwin-wayland sway wlsunset dbus-daemon libglib2.0-bin)
 native=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3 valgrind
-        dpkg-dev file lintian man-db liblcms2-dev redshift gammastep)
-sanitize=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3 liblcms2-dev redshift gammastep)
+        dpkg-dev file lintian man-db liblcms2-dev redshift gammastep "${desktops[@]}")
+sanitize=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3 liblcms2-dev redshift gammastep
+          "${desktops[@]}")
 windows=(cmake make googletest g++-mingw-w64-i686 wine wine32:i386 libxxf86vm1:i386 libxrandr2:i386
          "${x_servers[@]}" python3 python3-pefile python3-yaml locales gcc pkg-config libxcb1-dev libxcb-randr0-dev)
 bench=(hyperfine time)

@@ -59,10 +59,12 @@ void read_hyprsunset(DesktopColours& colours, unsigned milliseconds)
     // A socket left behind by a hyprsunset that is gone refuses at once.
     if (connect(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
         const int wait = int(milliseconds);
-        if (ask(socket_fd, "temperature", answer, sizeof answer, wait))
+        // One that does not answer the first is not waited for twice.
+        if (ask(socket_fd, "temperature", answer, sizeof answer, wait)) {
             colours.hyprsunset_kelvin = number_in(answer) > 0 ? number_in(answer) : 0;
-        if (ask(socket_fd, "gamma", answer, sizeof answer, wait))
-            colours.hyprsunset_gamma = number_in(answer);
+            if (ask(socket_fd, "gamma", answer, sizeof answer, wait))
+                colours.hyprsunset_gamma = number_in(answer);
+        }
     }
     close(socket_fd);
 }

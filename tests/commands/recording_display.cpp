@@ -167,7 +167,7 @@ CommandRun run_reset(bool calibration, const std::vector<const char*>& monitors)
 
 ProgramList find_programs(Display* asked, const char* const* names, int count)
 {
-    mark(asked == &display ? "[programs]" : "[programs of a stranger]");
+    mark(asked == &display || (!asked && recording.compositor) ? "[programs]" : "[programs of a stranger]");
     static std::vector<RunningProgram> found;
     found.clear();
     for (const RunningProgram& program : recording.programs)

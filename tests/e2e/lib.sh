@@ -119,6 +119,17 @@ start_session_bus() {
     wait_for "the session bus" test -S "$XDG_RUNTIME_DIR/bus"
 }
 
+# A property as the session bus gives it: "(<uint32 3500>,)".
+bus_property() {
+    gdbus call --session --dest "$1" --object-path "$2" --method org.freedesktop.DBus.Properties.Get "$3" "$4"
+}
+
+# Whether a name is owned on the session bus.
+bus_has() {
+    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.GetNameOwner "$1"
+}
+
 # Runs the command until it succeeds, for up to ten seconds; $1 names what
 # is waited for.
 wait_for() {

@@ -15,7 +15,7 @@ wait_for mutter test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
 GDK_BACKEND=wayland /usr/libexec/gsd-color </dev/null >"$WORK/gsd-color.log" 2>&1 &
 SERVER_PIDS+=($!)
 color=(org.gnome.SettingsDaemon.Color /org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color)
-wait_for gsd-color busctl --user get-property "${color[@]}" NightLightActive
+wait_for gsd-color bus_property "${color[@]}" NightLightActive
 
 run_captured "$reset" --check
 expect_status 0
@@ -32,7 +32,8 @@ gsettings set $schema night-light-schedule-from 0.0
 gsettings set $schema night-light-schedule-to 23.99
 gsettings set $schema night-light-temperature 3500
 gsettings set $schema night-light-enabled true
-wait_for "Night Light at 3500 K" sh -c "busctl --user get-property ${color[*]} Temperature | grep -qx 'u 3500'"
+at_3500() { bus_property "${color[@]}" Temperature | grep -q 'uint32 3500>'; }
+wait_for "Night Light at 3500 K" at_3500
 
 undo='switch it off in Settings > Displays > Night Light, or run: gsettings set org.gnome.settings-daemon.plugins.color night-light-enabled false; for today only: busctl --user set-property org.gnome.SettingsDaemon.Color /org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color DisabledUntilTomorrow b true'
 run_captured "$reset" --check
@@ -53,8 +54,10 @@ expect_status 2
 expect_error_line "gamma-reset: Virtual-1 cannot be chosen: the Wayland compositor owns gamma here"
 
 # Switched off for today, as the line's last undo does.
-busctl --user set-property "${color[@]}" DisabledUntilTomorrow b true
-wait_for "Night Light off for today" sh -c "busctl --user get-property ${color[*]} DisabledUntilTomorrow | grep -qx 'b true'"
+gdbus call --session --dest "${color[0]}" --object-path "${color[1]}" --method org.freedesktop.DBus.Properties.Set \
+    "${color[2]}" DisabledUntilTomorrow '<true>' >/dev/null
+off_for_today() { bus_property "${color[@]}" DisabledUntilTomorrow | grep -q 'true'; }
+wait_for "Night Light off for today" off_for_today
 run_captured "$reset" --check
 expect_status 0
 expect_stdout 'Night Light (GNOME): off until tomorrow\n'

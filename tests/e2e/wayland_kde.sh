@@ -13,7 +13,7 @@ export WAYLAND_DISPLAY=gamma-reset-kde
     --no-global-shortcuts --no-kactivities </dev/null >"$WORK/kwin.log" 2>&1 &
 SERVER_PIDS+=($!)
 night_color=(org.kde.KWin /ColorCorrect org.kde.kwin.ColorCorrect)
-wait_for KWin busctl --user get-property "${night_color[@]}" running
+wait_for KWin bus_property "${night_color[@]}" running
 
 run_captured "$reset" --check
 expect_status 0
@@ -24,7 +24,8 @@ mkdir -p "$HOME/.config"
 printf '[NightColor]\nActive=true\nMode=Constant\nNightTemperature=3500\n' > "$HOME/.config/kwinrc"
 gdbus emit --session --object-path /kwinrc --signal org.kde.kconfig.notify.ConfigChanged \
     "{'NightColor': [b'Active', b'Mode', b'NightTemperature']}" >/dev/null
-wait_for "Night Color at 3500 K" sh -c "busctl --user get-property ${night_color[*]} currentTemperature | grep -qx 'u 3500'"
+at_3500() { bus_property "${night_color[@]}" currentTemperature | grep -q 'uint32 3500>'; }
+wait_for "Night Color at 3500 K" at_3500
 
 undo='switch it off in System Settings > Display and Monitor > Night Color'
 run_captured "$reset" --check

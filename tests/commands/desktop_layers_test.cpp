@@ -1,0 +1,119 @@
+// What a Linux desktop keeps of the colours, as the check and a reset say
+// it: where the compositor owns gamma, and on an X11 session, where the
+// desktop's night light is named on the line of a monitor whose ramp it set.
+#include <gtest/gtest.h>
+
+#include "recording_display.h"
+
+#ifndef _WIN32
+
+namespace {
+
+constexpr const char* gnome_undo =
+    "switch it off in Settings > Displays > Night Light, or run: gsettings set org.gnome.settings-daemon.plugins.color "
+    "night-light-enabled false; for today only: busctl --user set-property org.gnome.SettingsDaemon.Color "
+    "/org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color DisabledUntilTomorrow b true";
+constexpr const char* compositor_error = "gamma-reset: could not read the gamma ramps: the compositor owns gamma here\n";
+
+}  // namespace
+
+TEST(DesktopLayers, SaysWhatColoursTheScreenWhereTheCompositorOwnsGamma)
+{
+    const std::string kde_line =
+        "Night Color (KDE): on (3500 K): switch it off in System Settings > Display and Monitor > Night Color\n";
+    const struct {
+        const char* name;
+        DesktopColours colours;
+        std::vector<RunningProgram> programs;
+        std::string out;
+        const char* err;
+        int status;
+    } cases[] = {
+        {"GNOME, on", {.asked = true, .desktop = Desktop::gnome, .active = 1, .kelvin = 3500, .off_until_tomorrow = 0},
+         {}, std::string("Night Light (GNOME): on (3500 K): ") + gnome_undo + "\n", "", 3},
+        {"GNOME, off", {.asked = true, .desktop = Desktop::gnome, .active = 0, .kelvin = 6500}, {},
+         "Night Light (GNOME): off\n", "", 0},
+        // Switched off for the day, GNOME's stays active through its hours.
+        {"GNOME, off until tomorrow",
+         {.asked = true, .desktop = Desktop::gnome, .active = 1, .kelvin = 6500, .off_until_tomorrow = 1}, {},
+         "Night Light (GNOME): off until tomorrow\n", "", 0},
+        {"KDE, on", {.asked = true, .desktop = Desktop::kde, .active = 1, .kelvin = 3500}, {}, kde_line, "", 3},
+        {"no desktop answered, nothing found", {.asked = true}, {}, "", compositor_error, 2},
+        {"no bus", {.asked = true, .unasked = "there is no session bus"}, {},
+         "Desktop night light: cannot be told (there is no session bus)\n", compositor_error, 2},
+        {"a program holding gamma, no desktop", {.asked = true}, {{"wlsunset", 77}},
+         "[programs]wlsunset (process 77) holds the compositor's gamma control: stop it (kill 77); the compositor "
+         "then restores the colours\n",
+         "", 3},
+        {"hyprsunset, warm",
+         {.asked = true, .hyprsunset = "/run/hypr/x/.hyprsunset.sock", .hyprsunset_kelvin = 4500, .hyprsunset_gamma = 100},
+         {}, "hyprsunset: on (4500 K, gamma 100 %): run: hyprctl hyprsunset identity, or stop hyprsunset\n", "", 3},
+        {"hyprsunset at its identity",
+         {.asked = true, .hyprsunset = "/run/hypr/x/.hyprsunset.sock", .hyprsunset_kelvin = 6000, .hyprsunset_gamma = 100},
+         {}, "hyprsunset: neutral (6000 K, gamma 100 %)\n", compositor_error, 2},
+    };
+    for (const auto& c : cases) {
+        recording = RecordingDisplay{};
+        recording.has_display = false;
+        recording.compositor = true;
+        recording.desktop_colours = c.colours;
+        recording.programs = c.programs;
+        const CommandRun run = run_check(false);
+        std::string out = c.out;
+        if (out.find("[programs]") == std::string::npos)
+            out = "[programs]" + out;
+        EXPECT_EQ(run.out, "[open][desktop]" + out) << c.name;
+        EXPECT_EQ(run.err, c.err) << c.name;
+        EXPECT_EQ(run.status, c.status) << c.name;
+    }
+}
+
+TEST(DesktopLayers, TellsScriptsAndTheResetWhatHoldsTheColours)
+{
+    recording = RecordingDisplay{};
+    recording.has_display = false;
+    recording.compositor = true;
+    recording.desktop_colours = {.asked = true, .desktop = Desktop::kde, .active = 1, .kelvin = 4000};
+    CommandRun run = run_check(true);
+    EXPECT_NE(run.out.find("{\"version\": 3, \"monitors\": [],\n \"status\": 3, \"unused_crtcs\": null, \"error\": null"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\"programs\": [], \"desktop_night_light\": {\"desktop\": \"KDE\", \"state\": \"on\", "
+                           "\"detail\": \"4000 K\", \"undo\": \"switch it off in System Settings > Display and "
+                           "Monitor > Night Color\"}, \"hyprsunset\": null}}"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.status, 3);
+
+    run = run_reset(false);
+    EXPECT_EQ(run.err, "gamma-reset: could not set the gamma ramp: the compositor owns gamma here; Night Color (KDE): "
+                       "on (4000 K): switch it off in System Settings > Display and Monitor > Night Color\n");
+    EXPECT_EQ(run.status, 1);
+    // No monitor can be chosen there.
+    run = run_reset(false, {"DP-1"});
+    EXPECT_EQ(run.err, "gamma-reset: DP-1 cannot be chosen: the Wayland compositor owns gamma here and shows its "
+                       "monitors to no other program\n");
+    EXPECT_EQ(run.status, 2);
+}
+
+TEST(DesktopLayers, NamesTheNightLightOnTheLineOfAMonitorWhoseRampItSet)
+{
+    const GammaRamp warm = without_red(), neutral = identity();
+    recording = RecordingDisplay{};
+    recording.targets = {{.name = "DP-1", .monitor = "DP-1", .size = 256, .ramp = warm.red()},
+                         {.name = "DP-2", .monitor = "DP-2", .size = 256, .ramp = neutral.red()}};
+    recording.desktop_colours = {.asked = true, .desktop = Desktop::gnome, .active = 1, .kelvin = 3500};
+    CommandRun run = run_check(false);
+    EXPECT_EQ(run.out, std::string("[open][list][desktop]DP-1: 256 entries, not the identity: tinted, off by up to "
+                                   "65535 at input 100%, top red 0% green 100% blue 100%; Night Light (GNOME) is on "
+                                   "(3500 K) and sets this ramp: ") +
+                           gnome_undo + "\nDP-2: 256 entries, exact identity\n[programs][settings][close]");
+    EXPECT_EQ(run.status, 1);
+    // Every ramp neutral: the desktop is not asked.
+    recording.targets.resize(1);
+    recording.targets[0].ramp = neutral.red();
+    run = run_check(false);
+    EXPECT_EQ(run.out, "[open][list]DP-1: 256 entries, exact identity\n[settings][close]");
+}
+
+#endif

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Wayland sessions beside weston, which offers clients no gamma: without a
+# session bus, with one where no desktop answers, with one that never
+# answers, and with what Debian 12 has no real one of: Plasma 6's Night
+# Light (a fake service) and hyprsunset's socket (a fake of it).
+# Usage: wayland_fakes.sh GAMMA_RESET FAKE_PLASMA6 FAKE_HYPRSUNSET
+. "$(dirname "$0")/lib.sh"
+reset=$1 plasma6=$2 hyprsunset=$3
+compositor='this is a Wayland session without an X display (WAYLAND_DISPLAY is set, DISPLAY is not); there the compositor owns gamma'
+
+export XDG_RUNTIME_DIR="$WORK/runtime" WAYLAND_DISPLAY=gamma-reset-weston
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+unset DISPLAY XAUTHORITY DBUS_SESSION_BUS_ADDRESS
+weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --idle-time=0 --log="$WORK/weston.log" \
+    </dev/null >/dev/null 2>&1 &
+SERVER_PIDS+=($!)
+wait_for weston test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
+
+# No session bus: said, and gamma is the compositor's.
+run_captured "$reset" --check
+expect_status 2
+expect_stdout 'Desktop night light: cannot be told (there is no session bus)\n'
+expect_error_line "gamma-reset: could not read the gamma ramps: $compositor"
+run_captured "$reset"
+expect_status 1
+expect_stdout "$PROGRESS"
+expect_error_line "$compositor: use its night-light or colour settings"
+
+# A bus that takes the connection and never answers: the line, in time.
+python3 -c '
+import socket, sys, time
+s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(4)
+held = [s.accept()[0] for _ in range(4)]
+time.sleep(600)' "$WORK/silent-bus" </dev/null &
+SERVER_PIDS+=($!)
+wait_for "the silent bus" test -S "$WORK/silent-bus"
+started=$(date +%s%N)
+DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/silent-bus" run_captured "$reset" --check
+took=$(( ($(date +%s%N) - started) / 1000000 ))
+expect_status 2
+expect_stdout 'Desktop night light: cannot be told (the session bus did not answer within 5 s)\n'
+expect_error_line "$compositor"
+[ "$took" -lt 6500 ] || fail "the silent bus held the check for $took ms"
+
+# A bus where no desktop answers, as on weston: gamma is the compositor's.
+start_session_bus
+run_captured "$reset" --check
+expect_status 2
+expect_stdout ''
+expect_error_line "$compositor"
+
+# Plasma 6's Night Light.
+"$plasma6" 4200 </dev/null &
+SERVER_PIDS+=($!)
+wait_for "the Plasma 6 fake" bus_has org.kde.KWin
+run_captured "$reset" --check
+expect_status 3
+expect_stdout 'Night Color (KDE): on (4200 K): switch it off in System Settings > Display and Monitor > Night Color\n'
+kill "${SERVER_PIDS[-1]}"
+gone() { ! bus_has org.kde.KWin; }
+wait_for "the fake's end" gone
+
+# hyprsunset's socket: warm, at its identity, and silent.
+export HYPRLAND_INSTANCE_SIGNATURE=gamma-reset-test
+socket_dir="$XDG_RUNTIME_DIR/hypr/$HYPRLAND_INSTANCE_SIGNATURE"
+mkdir -p "$socket_dir"
+for case in "4000 100|3|hyprsunset: on (4000 K, gamma 100 %): run: hyprctl hyprsunset identity, or stop hyprsunset" \
+            "6000 80|3|hyprsunset: on (6000 K, gamma 80 %): run: hyprctl hyprsunset identity, or stop hyprsunset" \
+            "6000 100|2|hyprsunset: neutral (6000 K, gamma 100 %)" \
+            "6000 silent|2|hyprsunset: cannot be told (its socket did not answer)"; do
+    IFS='|' read -r answers status line <<<"$case"
+    rm -f "$socket_dir/.hyprsunset.sock"
+    # shellcheck disable=SC2086
+    "$hyprsunset" "$socket_dir/.hyprsunset.sock" $answers </dev/null &
+    SERVER_PIDS+=($!)
+    wait_for "the hyprsunset fake" test -S "$socket_dir/.hyprsunset.sock"
+    run_captured "$reset" --check
+    expect_status "$status"
+    expect_stdout "${line//%/%%}\n"
+    kill "${SERVER_PIDS[-1]}"
+done
+echo "PASS: weston, no bus, a silent bus, Plasma 6 and hyprsunset are told"
