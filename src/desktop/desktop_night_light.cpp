@@ -1,5 +1,7 @@
 #include "desktop_colours.h"
 
+#include <initializer_list>
+
 #include "session_bus.h"
 
 void read_desktop_night_light(DesktopColours& colours, unsigned milliseconds)
@@ -24,12 +26,12 @@ void read_desktop_night_light(DesktopColours& colours, unsigned milliseconds)
         colours.off_until_tomorrow = told(gnome[2]);
         return;
     }
-    for (const BusQuery& query : queries) {
-        if (&query == &queries[0] || !query.answered)
+    for (const BusQuery* kde : {&queries[1], &queries[2]}) {
+        if (!kde->answered)
             continue;
         colours.desktop = Desktop::kde;
-        colours.active = told(query.properties[0]);
-        colours.kelvin = query.properties[1].told ? int(query.properties[1].value) : 0;
+        colours.active = told(kde->properties[0]);
+        colours.kelvin = kde->properties[1].told ? int(kde->properties[1].value) : 0;
         return;
     }
 }

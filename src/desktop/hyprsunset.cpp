@@ -1,6 +1,5 @@
 #include "desktop_colours.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,7 +60,8 @@ void read_hyprsunset(DesktopColours& colours, unsigned milliseconds)
         const int wait = int(milliseconds);
         // One that does not answer the first is not waited for twice.
         if (ask(socket_fd, "temperature", answer, sizeof answer, wait)) {
-            colours.hyprsunset_kelvin = number_in(answer) > 0 ? number_in(answer) : 0;
+            const int kelvin = number_in(answer);
+            colours.hyprsunset_kelvin = kelvin > 0 ? kelvin : 0;
             if (ask(socket_fd, "gamma", answer, sizeof answer, wait))
                 colours.hyprsunset_gamma = number_in(answer);
         }

@@ -38,12 +38,16 @@ bool load(void* library, const char* name, Call& call)
     return call != nullptr;
 }
 
-const SdBus* load_sd_bus()
+// Loaded once asked, and read by the answers' callback, as is how many
+// answers are still awaited.
+SdBus bus;
+int waiting = 0;
+
+bool load_sd_bus()
 {
-    static SdBus bus;
     void* library = dlopen("libsystemd.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!library)
-        return nullptr;
+        return false;
     const bool loaded =
         load(library, "sd_bus_open_user", bus.open_user) && load(library, "sd_bus_close_unref", bus.close_unref) &&
         load(library, "sd_bus_message_new_method_call", bus.new_method_call) &&
@@ -57,7 +61,7 @@ const SdBus* load_sd_bus()
         load(library, "sd_bus_message_exit_container", bus.exit_container) &&
         load(library, "sd_bus_message_peek_type", bus.peek_type) &&
         load(library, "sd_bus_message_read_basic", bus.read_basic) && load(library, "sd_bus_message_skip", bus.skip);
-    return loaded ? &bus : nullptr;
+    return loaded;
 }
 
 // Whether a session bus is named at all: its address, or the socket where
@@ -81,15 +85,9 @@ unsigned long long now_microseconds()
            static_cast<unsigned long long>(now.tv_nsec) / 1000ULL;
 }
 
-struct Pending {
-    const SdBus* bus;
-    BusQuery* query;
-    int* waiting;
-};
-
 // Reads the booleans and integers of a GetAll answer, a{sv}, that the
 // query wants; anything else is passed over.
-void read_properties(const SdBus& bus, sd_bus_message* reply, BusQuery& query)
+void read_properties(sd_bus_message* reply, BusQuery& query)
 {
     if (bus.enter_container(reply, 'a', "{sv}") <= 0)
         return;
@@ -133,11 +131,11 @@ void read_properties(const SdBus& bus, sd_bus_message* reply, BusQuery& query)
 
 int on_answer(sd_bus_message* reply, void* data, sd_bus_error*)
 {
-    const Pending& pending = *static_cast<const Pending*>(data);
-    --*pending.waiting;
-    if (!pending.bus->is_method_error(reply, nullptr)) {
-        pending.query->answered = true;
-        read_properties(*pending.bus, reply, *pending.query);
+    BusQuery& query = *static_cast<BusQuery*>(data);
+    --waiting;
+    if (!bus.is_method_error(reply, nullptr)) {
+        query.answered = true;
+        read_properties(reply, query);
     }
     return 0;
 }
@@ -149,43 +147,37 @@ const char* ask_session_bus(BusQuery* queries, int count, unsigned milliseconds)
     static char why[96];
     if (!session_bus_named())
         return "there is no session bus";
-    const SdBus* bus = load_sd_bus();
-    if (!bus)
+    if (!load_sd_bus())
         return "libsystemd.so.0 cannot be loaded";
     sd_bus* connection = nullptr;
-    if (bus->open_user(&connection) < 0)
+    if (bus.open_user(&connection) < 0)
         return "the session bus cannot be reached";
     const unsigned long long end = now_microseconds() + milliseconds * 1000ULL;
-    // Static: a call still pending when the connection is closed must
-    // find nothing of this frame.
-    static int waiting;
     waiting = 0;
-    static Pending pending[8];
-    for (int i = 0; i < count && i < 8; ++i) {
+    for (int i = 0; i < count; ++i) {
         sd_bus_message* call = nullptr;
-        pending[i] = {bus, &queries[i], &waiting};
         // Properties are read as they are: no service is started for them.
-        if (bus->new_method_call(connection, &call, queries[i].service, queries[i].path,
-                                 "org.freedesktop.DBus.Properties", "GetAll") >= 0 &&
-            bus->append(call, "s", queries[i].interface) >= 0 && bus->set_auto_start(call, 0) >= 0 &&
+        if (bus.new_method_call(connection, &call, queries[i].service, queries[i].path,
+                                "org.freedesktop.DBus.Properties", "GetAll") >= 0 &&
+            bus.append(call, "s", queries[i].interface) >= 0 && bus.set_auto_start(call, 0) >= 0 &&
             // sd-bus's own timeout comes later: the clock below decides.
-            bus->call_async(connection, nullptr, call, on_answer, &pending[i], (milliseconds + 1000ULL) * 1000ULL) >= 0)
+            bus.call_async(connection, nullptr, call, on_answer, &queries[i], (milliseconds + 1000ULL) * 1000ULL) >= 0)
             ++waiting;
-        bus->message_unref(call);
+        bus.message_unref(call);
     }
     const char* failure = nullptr;
     while (waiting > 0 && !failure) {
-        const int processed = bus->process(connection, nullptr);
+        const int processed = bus.process(connection, nullptr);
         if (processed > 0)
             continue;
         const unsigned long long now = now_microseconds();
-        if (processed < 0 || (now < end && bus->wait(connection, end - now) < 0)) {
+        if (processed < 0 || (now < end && bus.wait(connection, end - now) < 0)) {
             failure = "the session bus closed the connection";
         } else if (now >= end) {
             std::snprintf(why, sizeof why, "the session bus did not answer within %u s", (milliseconds + 999) / 1000);
             failure = why;
         }
     }
-    bus->close_unref(connection);
+    bus.close_unref(connection);
     return failure;
 }

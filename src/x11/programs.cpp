@@ -110,9 +110,9 @@ ProgramList find_programs_in_proc(const char* const* names, int count)
         if (read_small_file(path, comm, sizeof comm) <= 0)
             continue;
         comm[std::strcspn(comm, "\n")] = '\0';
+        std::snprintf(path, sizeof path, "/proc/%s", pid);
         for (int i = 0; i < count; ++i) {
             struct stat owner;
-            std::snprintf(path, sizeof path, "/proc/%s", pid);
             if (!is_program(pid, comm, names[i]) || stat(path, &owner) != 0 || owner.st_uid != user ||
                 has_ended(pid) || on_another_display(pid))
                 continue;
