@@ -6,11 +6,11 @@
 #include "check_json.h"
 #include "colour_layers.h"
 #include "desktop_layers.h"
-#include "failure_reason.h"
 #include "display.h"
+#include "failure_reason.h"
 #include "gamma_ramp.h"
-#include "ramp_check.h"
 #include "output_colours_words.h"
+#include "ramp_check.h"
 #include "ramp_programs.h"
 #include "resampled_ramps.h"
 #include "text_append.h"
@@ -179,12 +179,17 @@ bool any_ramp_off_identity(const TargetList& list, ResampledRamps& identity)
     return false;
 }
 
-void write_layer_line(std::FILE* out, const ColourLayer& layer)
+// Counts a layer that colours the screen, and gives it its line where it
+// is said.
+void tell_layer(Tally& tally, const ColourLayer& layer)
 {
+    tally.coloured_past_ramp += layer.colours;
+    if (tally.json || !layer.said)
+        return;
     static char line[512];
     describe_layer(layer, line, sizeof line);
-    write_text(out, line);
-    std::fputs("\n", out);
+    write_text(tally.out, line);
+    std::fputs("\n", tally.out);
 }
 
 }  // namespace
@@ -221,11 +226,11 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
     describe_failure(failure, reason, sizeof reason);
     // Where the compositor owns gamma, whether that is the error waits for
     // what the desktop tells.
-    const char* error = compositor                              ? nullptr
-                        : failure.kind != FailureKind::none     ? reason
-                        : tally.out_of_memory             ? "out of memory"
+    const char* error = compositor                                      ? nullptr
+                        : failure.kind != FailureKind::none             ? reason
+                        : tally.out_of_memory                           ? "out of memory"
                         : tally.with_ramp == 0 && tally.unreadable == 0 ? "no monitor has a gamma ramp"
-                                                                          : nullptr;
+                                                                        : nullptr;
     if (!error && !tally.json)
         report_unused(tally);
     // Where a ramp is not neutral, whether a program will set it again:
@@ -242,11 +247,8 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
     }
     if (compositor) {
         tally.coloured_past_ramp += programs.count;
-        for (const ColourLayer* layer : {&desktop.night_light, &desktop.hyprsunset}) {
-            tally.coloured_past_ramp += layer->colours;
-            if (!tally.json && layer->said)
-                write_layer_line(out, *layer);
-        }
+        for (const ColourLayer* layer : {&desktop.night_light, &desktop.hyprsunset})
+            tell_layer(tally, *layer);
         // Only a desktop that told its own colours can say that nothing
         // colours the screen; elsewhere, as on sway or weston, the
         // compositor's gamma cannot be asked.
@@ -259,11 +261,9 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
         error || compositor ? ColourSettings{} : read_colour_settings(display, tally.calibrated > 0);
     ColourLayers layers;
     read_colour_layers(settings, tally.calibrated > 0, layers);
-    for (const ColourLayer* layer : {&layers.night_light, &layers.colour_filter, &layers.calibration_loading}) {
-        tally.coloured_past_ramp += settings.kept && layer->colours;
-        if (!tally.json && settings.kept && layer->said)
-            write_layer_line(out, *layer);
-    }
+    for (const ColourLayer* layer : {&layers.night_light, &layers.colour_filter, &layers.calibration_loading})
+        if (settings.kept)
+            tell_layer(tally, *layer);
     // 1 where a reset changes what is seen; 3 where the ramps are neutral
     // but something else colours the screen, which a reset does not touch.
     const int status = error || tally.unreadable       ? failure_status

@@ -73,17 +73,22 @@ void read_colour_layers(const ColourSettings& settings, bool calibration_asked, 
     }
 }
 
+void append_layer_detail(const ColourLayer& layer, char* line, std::size_t room)
+{
+    if (!layer.detail[0])
+        return;
+    append_text(line, room, " (");
+    append_text(line, room, layer.detail);
+    append_text(line, room, ")");
+}
+
 void describe_layer(const ColourLayer& layer, char* line, std::size_t room)
 {
     line[0] = '\0';
     append_text(line, room, layer.title);
     append_text(line, room, ": ");
     append_text(line, room, layer.state);
-    if (layer.detail[0]) {
-        append_text(line, room, " (");
-        append_text(line, room, layer.detail);
-        append_text(line, room, ")");
-    }
+    append_layer_detail(layer, line, room);
     if (layer.undo) {
         append_text(line, room, ": ");
         append_text(line, room, layer.undo);

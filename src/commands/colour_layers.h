@@ -28,3 +28,7 @@ void read_colour_layers(const ColourSettings& settings, bool calibration_asked, 
 
 // "Night light: on by its schedule (2790 K, 01:15 to 00:00): switch it off ..."
 void describe_layer(const ColourLayer& layer, char* line, std::size_t room);
+
+// " (2790 K, 01:15 to 00:00)", the layer's detail as its line gives it;
+// nothing where it has none.
+void append_layer_detail(const ColourLayer& layer, char* line, std::size_t room);

@@ -89,11 +89,7 @@ void describe_desktop_on_monitor(const DesktopLayers& layers, char* line, std::s
     append_text(line, room, "; ");
     append_text(line, room, light.title);
     append_text(line, room, " is on");
-    if (light.detail[0]) {
-        append_text(line, room, " (");
-        append_text(line, room, light.detail);
-        append_text(line, room, ")");
-    }
+    append_layer_detail(light, line, room);
     append_text(line, room, " and sets this ramp: ");
     append_text(line, room, light.undo);
 }
