@@ -6,8 +6,8 @@
 // these; nor are desktop daemons that always run (GNOME's gsd-color,
 // xiccd, clightd): a desktop's own setting is another matter. On Linux the
 // table holds the Wayland clients that keep a compositor's gamma control
-// too (wlsunset, wl-gammarelay, sunsetr, hyprsunset), found only where the
-// compositor owns gamma, and gammastep, which is both.
+// too (wlsunset, wl-gammarelay, sunsetr, hyprsunset), which run only where
+// a compositor owns gamma, and gammastep, which is both.
 #ifdef _WIN32
 const char* const ramp_programs[] = {"flux.exe", "LightBulb.exe", "gammy.exe",    "CareUEyes.exe",
                                      "Iris.exe", "IrisMini.exe",  "redshift.exe", "gammastep.exe"};
