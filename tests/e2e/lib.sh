@@ -233,6 +233,17 @@ expect_no_stderr() {
     [ ! -s "$ERR" ] || { cat "$ERR" >&2; fail "standard error is not empty"; }
 }
 
+# Runs the command (a check), which must end with status $1 and write
+# exactly $2 (printf format) on standard output, nothing on standard error.
+expect_run_says() {
+    local status=$1 lines=$2
+    shift 2
+    run_captured "$@"
+    expect_status "$status"
+    expect_stdout "$lines"
+    expect_no_stderr
+}
+
 # Standard error must be one line that contains $1.
 expect_error_line() {
     [ "$(wc -l < "$ERR")" -eq 1 ] || { cat "$ERR" >&2; fail "expected one line on standard error"; }

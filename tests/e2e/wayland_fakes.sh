@@ -53,9 +53,7 @@ expect_error_line "$compositor"
 "$plasma6" 4200 </dev/null &
 SERVER_PIDS+=($!)
 wait_for "the Plasma 6 fake" bus_has org.kde.KWin
-run_captured "$reset" --check
-expect_status 3
-expect_stdout 'Night Color (KDE): on (4200 K): switch it off in System Settings > Display and Monitor > Night Color\n'
+expect_run_says 3 'Night Color (KDE): on (4200 K): switch it off in System Settings > Display and Monitor > Night Color\n' "$reset" --check
 kill "${SERVER_PIDS[-1]}"
 gone() { ! bus_has org.kde.KWin; }
 wait_for "the fake's end" gone

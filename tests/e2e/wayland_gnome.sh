@@ -17,10 +17,7 @@ SERVER_PIDS+=($!)
 color=(org.gnome.SettingsDaemon.Color /org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color)
 wait_for gsd-color bus_property "${color[@]}" NightLightActive
 
-run_captured "$reset" --check
-expect_status 0
-expect_stdout 'Night Light (GNOME): off\n'
-expect_no_stderr
+expect_run_says 0 'Night Light (GNOME): off\n' "$reset" --check
 run_captured "$reset" --check --json
 expect_status 0
 expect_json 'd["monitors"] == [] and d["status"] == 0 and d["error"] is None and d["layers"]["desktop_night_light"] == {"desktop": "GNOME", "state": "off", "detail": None, "undo": None}'
@@ -36,10 +33,7 @@ at_3500() { bus_property "${color[@]}" Temperature | grep -q 'uint32 3500>'; }
 wait_for "Night Light at 3500 K" at_3500
 
 undo='switch it off in Settings > Displays > Night Light, or run: gsettings set org.gnome.settings-daemon.plugins.color night-light-enabled false; for today only: busctl --user set-property org.gnome.SettingsDaemon.Color /org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color DisabledUntilTomorrow b true'
-run_captured "$reset" --check
-expect_status 3
-expect_stdout "Night Light (GNOME): on (3500 K): $undo\n"
-expect_no_stderr
+expect_run_says 3 "Night Light (GNOME): on (3500 K): $undo\n" "$reset" --check
 run_captured "$reset" --check --json
 expect_status 3
 expect_json 'd["status"] == 3 and d["layers"]["desktop_night_light"]["state"] == "on" and d["layers"]["desktop_night_light"]["detail"] == "3500 K"'
@@ -58,7 +52,5 @@ gdbus call --session --dest "${color[0]}" --object-path "${color[1]}" --method o
     "${color[2]}" DisabledUntilTomorrow '<true>' >/dev/null
 off_for_today() { bus_property "${color[@]}" DisabledUntilTomorrow | grep -q 'true'; }
 wait_for "Night Light off for today" off_for_today
-run_captured "$reset" --check
-expect_status 0
-expect_stdout 'Night Light (GNOME): off until tomorrow\n'
+expect_run_says 0 'Night Light (GNOME): off until tomorrow\n' "$reset" --check
 echo "PASS: GNOME's Night Light is told, off, on and off until tomorrow"

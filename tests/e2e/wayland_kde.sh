@@ -15,10 +15,7 @@ SERVER_PIDS+=($!)
 night_color=(org.kde.KWin /ColorCorrect org.kde.kwin.ColorCorrect)
 wait_for KWin bus_property "${night_color[@]}" running
 
-run_captured "$reset" --check
-expect_status 0
-expect_stdout 'Night Color (KDE): off\n'
-expect_no_stderr
+expect_run_says 0 'Night Color (KDE): off\n' "$reset" --check
 
 mkdir -p "$HOME/.config"
 printf '[NightColor]\nActive=true\nMode=Constant\nNightTemperature=3500\n' > "$HOME/.config/kwinrc"
@@ -28,10 +25,7 @@ at_3500() { bus_property "${night_color[@]}" currentTemperature | grep -q 'uint3
 wait_for "Night Color at 3500 K" at_3500
 
 undo='switch it off in System Settings > Display and Monitor > Night Color'
-run_captured "$reset" --check
-expect_status 3
-expect_stdout "Night Color (KDE): on (3500 K): $undo\n"
-expect_no_stderr
+expect_run_says 3 "Night Color (KDE): on (3500 K): $undo\n" "$reset" --check
 run_captured "$reset" --check --json
 expect_json 'd["status"] == 3 and d["monitors"] == [] and d["layers"]["desktop_night_light"] == {"desktop": "KDE", "state": "on", "detail": "3500 K", "undo": "'"$undo"'"}'
 run_captured "$reset"

@@ -33,10 +33,8 @@ wait_for wlsunset sh -c "grep -q wlsunset /proc/\$(cat '$home/wlsunset.pid')/com
 pid=$(cat "$home/wlsunset.pid")
 SERVER_PIDS+=($pid)
 
-run_captured "${as_nobody[@]}" "$home/gamma-reset" --check
-expect_status 3
-expect_stdout "wlsunset (process $pid) holds the compositor's gamma control: stop it (kill $pid); the compositor then restores the colours\nDesktop night light: cannot be told (there is no session bus)\n"
-expect_no_stderr
+expect_run_says 3 "wlsunset (process $pid) holds the compositor's gamma control: stop it (kill $pid); the compositor then restores the colours\nDesktop night light: cannot be told (there is no session bus)\n" \
+    "${as_nobody[@]}" "$home/gamma-reset" --check
 run_captured "${as_nobody[@]}" "$home/gamma-reset" --check --json
 expect_json 'd["status"] == 3 and d["layers"]["programs"] == [{"name": "wlsunset", "process_id": '"$pid"', "state": "running", "detail": "holds the compositor'"'"'s gamma control", "undo": "stop it (kill '"$pid"'); the compositor then restores the colours"}]'
 run_captured "${as_nobody[@]}" "$home/gamma-reset"
