@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# GNOME on X11: mutter as the window manager of the Xorg dummy, GNOME's
+# colour daemon, and colord on a system bus of the test's own, with an
+# sRGB profile given to DUMMY0 (the dummy has no EDID for mutter to make
+# one from; without a profile mutter sets no ramp). Night Light switched on
+# sets DUMMY0's ramp, and the check names it on DUMMY0's line; switched off,
+# the ramp is the identity again and the desktop is not named.
+# Usage: x11_gnome.sh GAMMA_RESET
+. "$(dirname "$0")/lib.sh"
+reset=$1
+
+start_xorg_dummy
+x_display=$DISPLAY
+start_session_bus
+export DISPLAY=$x_display
+
+# colord keeps its devices and profiles under /var/lib/colord: a mount
+# namespace gives it an empty one, so that the machine's is left alone.
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$WORK/system-bus"
+dbus-daemon --config-file="$E2E_DIR/system-bus.conf" --address="$DBUS_SYSTEM_BUS_ADDRESS" --nofork --nopidfile \
+    </dev/null >/dev/null 2>"$WORK/system-bus.log" &
+SERVER_PIDS+=($!)
+wait_for "the system bus" test -S "$WORK/system-bus"
+unshare --mount sh -c 'mount -t tmpfs colord /var/lib/colord && exec /usr/libexec/colord' \
+    </dev/null >"$WORK/colord.log" 2>&1 &
+SERVER_PIDS+=($!)
+ask_colord() {
+    gdbus call --system --dest org.freedesktop.ColorManager "$@"
+}
+wait_for colord ask_colord --object-path /org/freedesktop/ColorManager --method org.freedesktop.ColorManager.GetDevices
+
+mutter --x11 --replace </dev/null >"$WORK/mutter.log" 2>&1 &
+SERVER_PIDS+=($!)
+GDK_BACKEND=x11 /usr/libexec/gsd-color </dev/null >"$WORK/gsd-color.log" 2>&1 &
+SERVER_PIDS+=($!)
+color=(org.gnome.SettingsDaemon.Color /org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color)
+wait_for gsd-color bus_property "${color[@]}" NightLightActive
+device=/org/freedesktop/ColorManager/devices/xrandr_DUMMY0
+wait_for "mutter's colord device for DUMMY0" ask_colord --object-path "$device" \
+    --method org.freedesktop.DBus.Properties.Get org.freedesktop.ColorManager.Device DeviceId
+profile=/org/freedesktop/ColorManager/profiles/srgb
+ask_colord --object-path /org/freedesktop/ColorManager --method org.freedesktop.ColorManager.CreateProfile \
+    srgb normal "{'Filename': '/usr/share/color/icc/colord/sRGB.icc'}" >/dev/null
+ask_colord --object-path "$device" --method org.freedesktop.ColorManager.Device.AddProfile hard "$profile" >/dev/null
+# Whether the check's words hold a text, whatever its status.
+check_says() {
+    "$reset" --check > "$WORK/check" || true
+    grep -qF -- "$1" "$WORK/check"
+}
+# With its profile, mutter sets DUMMY0's ramp: the identity while Night
+# Light is off.
+wait_for "mutter's identity on DUMMY0" check_says 'exact identity'
+expect_run_says 0 'DUMMY0 (CRTC 0x3e): 256 entries, exact identity\n15 CRTCs that drive no monitor: all neutral\n' \
+    "$reset" --check
+
+# On all day, at 3500 K once its fade is done.
+schema=org.gnome.settings-daemon.plugins.color
+gsettings set $schema night-light-schedule-automatic false
+gsettings set $schema night-light-schedule-from 0.0
+gsettings set $schema night-light-schedule-to 23.99
+gsettings set $schema night-light-temperature 3500
+gsettings set $schema night-light-enabled true
+at_3500() { bus_property "${color[@]}" Temperature | grep -q 'uint32 3500>'; }
+wait_for "Night Light at 3500 K" at_3500
+wait_for "Night Light's ramp on DUMMY0" check_says 'Night Light (GNOME) is on (3500 K)'
+
+undo='switch it off in Settings > Displays > Night Light, or run: gsettings set org.gnome.settings-daemon.plugins.color night-light-enabled false; for today only: busctl --user set-property org.gnome.SettingsDaemon.Color /org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color DisabledUntilTomorrow b true'
+run_captured "$reset" --check
+expect_status 1
+line=$(head -n 1 "$OUT")
+[[ $line == "DUMMY0 (CRTC 0x3e): 256 entries, not the identity: a warm tint of about 3500 K, as night-light tools set, "*"; Night Light (GNOME) is on (3500 K) and sets this ramp: $undo" ]] ||
+    { cat "$OUT" >&2; fail "DUMMY0's line does not name Night Light"; }
+run_captured "$reset" --check --json
+expect_json 'd["status"] == 1 and d["layers"]["desktop_night_light"] == {"desktop": "GNOME", "state": "on", "detail": "3500 K", "undo": "'"$undo"'"}'
+
+# Its own undo: mutter puts the identity back, once its fade is done.
+gsettings set $schema night-light-enabled false
+wait_for "the identity on DUMMY0 again" check_says 'exact identity'
+expect_run_says 0 'DUMMY0 (CRTC 0x3e): 256 entries, exact identity\n15 CRTCs that drive no monitor: all neutral\n' \
+    "$reset" --check
+echo "PASS: GNOME's Night Light on X11 is named on the line of the monitor whose ramp it sets"
