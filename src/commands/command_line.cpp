@@ -1,7 +1,6 @@
 #include "command_line.h"
 
 #include <cstring>
-#include <initializer_list>
 
 #include "letter_case.h"
 #include "shown_text.h"
@@ -30,35 +29,21 @@ bool starts_with_option(const char* given, const char* option)
 }
 #endif
 
-bool any_of(const char* argument, std::initializer_list<const char*> options)
-{
-    for (const char* option : options)
-        if (same_option(argument, option))
-            return true;
-    return false;
-}
+// The options that take no value, in every spelling.
+enum class Word { help, version, check, json, calibration };
+struct Spelling {
+    const char* text;
+    Word word;
+};
 
 #ifdef _WIN32
-bool asks_for_help(const char* argument)
-{
-    return any_of(argument, {"--help", "-h", "/?", "-?", "/h", "/help"});
-}
-bool asks_for_version(const char* argument)
-{
-    return any_of(argument, {"--version", "/version"});
-}
-bool asks_for_check(const char* argument)
-{
-    return any_of(argument, {"--check", "/check"});
-}
-bool asks_for_json(const char* argument)
-{
-    return any_of(argument, {"--json", "/json"});
-}
-bool asks_for_calibration(const char* argument)
-{
-    return any_of(argument, {"--calibration", "/calibration"});
-}
+constexpr Spelling spellings[] = {
+    {"--help", Word::help},       {"-h", Word::help},          {"/?", Word::help},
+    {"-?", Word::help},           {"/h", Word::help},          {"/help", Word::help},
+    {"--version", Word::version}, {"/version", Word::version}, {"--check", Word::check},
+    {"/check", Word::check},      {"--json", Word::json},      {"/json", Word::json},
+    {"--calibration", Word::calibration}, {"/calibration", Word::calibration},
+};
 const char* const monitor_options[] = {"--monitor", "/monitor"};
 // "/monitor:NAME", as Windows' own tools write a value, or "/monitor=NAME".
 bool ends_option(char at)
@@ -66,32 +51,25 @@ bool ends_option(char at)
     return at == '=' || at == ':';
 }
 #else
-bool asks_for_help(const char* argument)
-{
-    return any_of(argument, {"--help", "-h"});
-}
-bool asks_for_version(const char* argument)
-{
-    return any_of(argument, {"--version"});
-}
-bool asks_for_check(const char* argument)
-{
-    return any_of(argument, {"--check"});
-}
-bool asks_for_json(const char* argument)
-{
-    return any_of(argument, {"--json"});
-}
-bool asks_for_calibration(const char* argument)
-{
-    return any_of(argument, {"--calibration"});
-}
+constexpr Spelling spellings[] = {
+    {"--help", Word::help},   {"-h", Word::help},   {"--version", Word::version},
+    {"--check", Word::check}, {"--json", Word::json}, {"--calibration", Word::calibration},
+};
 const char* const monitor_options[] = {"--monitor"};
 bool ends_option(char at)
 {
     return at == '=';
 }
 #endif
+
+// The option that `argument` spells; null when it is none of these.
+const Spelling* spelling_of(const char* argument)
+{
+    for (const Spelling& spelling : spellings)
+        if (same_option(argument, spelling.text))
+            return &spelling;
+    return nullptr;
+}
 
 // An option, or what mail and word processors make of one: "--check"
 // becomes "\u2014check" or "\u2013check", which must not reset the screen.
@@ -154,19 +132,24 @@ CommandLine read_command_line(int argc, const char* const* argv)
             line.monitors[line.monitor_count++] = name;
             continue;
         }
-        const bool help = asks_for_help(argument), version = asks_for_version(argument);
-        if (help || version) {
+        const Spelling* spelling = spelling_of(argument);
+        if (!spelling) {
+            if (looks_like_option(argument))
+                return {Request::refused, argument, Refusal::unknown_option};
+            continue;
+        }
+        switch (spelling->word) {
+        case Word::help:
+        case Word::version:
             if (asked != Request::help && asked != Request::version)
-                asked = help ? Request::help : Request::version;
-        } else if (asks_for_check(argument)) {
+                asked = spelling->word == Word::help ? Request::help : Request::version;
+            break;
+        case Word::check:
             if (asked == Request::reset)
                 asked = Request::check;
-        } else if (asks_for_json(argument)) {
-            json = argument;
-        } else if (asks_for_calibration(argument)) {
-            calibration = argument;
-        } else if (looks_like_option(argument)) {
-            return {Request::refused, argument, Refusal::unknown_option};
+            break;
+        case Word::json: json = argument; break;
+        case Word::calibration: calibration = argument; break;
         }
     }
     if (json && asked == Request::reset)
