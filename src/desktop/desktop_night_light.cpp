@@ -4,7 +4,7 @@
 
 #include "session_bus.h"
 
-void read_desktop_night_light(DesktopColours& colours, unsigned milliseconds)
+void read_desktop_night_light(DesktopColours& colours, unsigned long long end)
 {
     BusProperty gnome[] = {{"NightLightActive"}, {"Temperature"}, {"DisabledUntilTomorrow"}};
     // Plasma 5's interface and Plasma 6's, with the same properties, both
@@ -17,7 +17,7 @@ void read_desktop_night_light(DesktopColours& colours, unsigned milliseconds)
         {"org.kde.KWin", "/ColorCorrect", "org.kde.kwin.ColorCorrect", plasma5, 2},
         {"org.kde.KWin", "/org/kde/KWin/NightLight", "org.kde.KWin.NightLight", plasma6, 2},
     };
-    colours.unasked = ask_session_bus(queries, 3, milliseconds);
+    colours.unasked = ask_session_bus(queries, 3, end);
     const auto told = [](const BusProperty& property) { return property.told ? int(property.value) : -1; };
     if (queries[0].answered) {
         colours.desktop = Desktop::gnome;

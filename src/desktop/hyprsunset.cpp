@@ -12,13 +12,13 @@
 namespace {
 
 // Sends one of hyprsunset's queries and reads its answer, a number, in
-// `answer`; false where it gave none in time.
-bool ask(int socket_fd, const char* query, char* answer, std::size_t room, int milliseconds)
+// `answer`; false where it gave none by `end`.
+bool ask(int socket_fd, const char* query, char* answer, std::size_t room, unsigned long long end)
 {
     if (send(socket_fd, query, std::strlen(query), MSG_NOSIGNAL) < 0)
         return false;
     pollfd ready = {socket_fd, POLLIN, 0};
-    if (poll(&ready, 1, milliseconds) <= 0)
+    if (poll(&ready, 1, int((microseconds_until(end) + 999) / 1000)) <= 0)
         return false;
     const ssize_t got = recv(socket_fd, answer, room - 1, 0);
     if (got <= 0)
@@ -38,7 +38,7 @@ int number_in(const char* answer)
 
 }  // namespace
 
-void read_hyprsunset(DesktopColours& colours, unsigned milliseconds)
+void read_hyprsunset(DesktopColours& colours, unsigned long long end)
 {
     static char path[sizeof(sockaddr_un::sun_path)];
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -57,12 +57,11 @@ void read_hyprsunset(DesktopColours& colours, unsigned milliseconds)
     char answer[64];
     // A socket left behind by a hyprsunset that is gone refuses at once.
     if (connect(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-        const int wait = int(milliseconds);
-        // One that does not answer the first is not waited for twice.
-        if (ask(socket_fd, "temperature", answer, sizeof answer, wait)) {
+        // One that does not answer the first is not asked the second.
+        if (ask(socket_fd, "temperature", answer, sizeof answer, end)) {
             const int kelvin = number_in(answer);
             colours.hyprsunset_kelvin = kelvin > 0 ? kelvin : 0;
-            if (ask(socket_fd, "gamma", answer, sizeof answer, wait))
+            if (ask(socket_fd, "gamma", answer, sizeof answer, end))
                 colours.hyprsunset_gamma = number_in(answer);
         }
     }

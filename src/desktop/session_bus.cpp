@@ -4,11 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include <dlfcn.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
+
+#include "monotonic_clock.h"
 
 namespace {
 
@@ -77,14 +78,6 @@ bool session_bus_named()
            access(path, F_OK) == 0;
 }
 
-unsigned long long now_microseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<unsigned long long>(now.tv_sec) * 1000000ULL +
-           static_cast<unsigned long long>(now.tv_nsec) / 1000ULL;
-}
-
 // Reads the booleans and integers of a GetAll answer, a{sv}, that the
 // query wants; anything else is passed over.
 void read_properties(sd_bus_message* reply, BusQuery& query)
@@ -142,7 +135,7 @@ int on_answer(sd_bus_message* reply, void* data, sd_bus_error*)
 
 }  // namespace
 
-const char* ask_session_bus(BusQuery* queries, int count, unsigned milliseconds)
+const char* ask_session_bus(BusQuery* queries, int count, unsigned long long end)
 {
     static char why[96];
     if (!session_bus_named())
@@ -152,7 +145,7 @@ const char* ask_session_bus(BusQuery* queries, int count, unsigned milliseconds)
     sd_bus* connection = nullptr;
     if (bus.open_user(&connection) < 0)
         return "the session bus cannot be reached";
-    const unsigned long long end = now_microseconds() + milliseconds * 1000ULL;
+    const unsigned long long allowed = microseconds_until(end);
     waiting = 0;
     for (int i = 0; i < count; ++i) {
         sd_bus_message* call = nullptr;
@@ -161,7 +154,7 @@ const char* ask_session_bus(BusQuery* queries, int count, unsigned milliseconds)
                                 "org.freedesktop.DBus.Properties", "GetAll") >= 0 &&
             bus.append(call, "s", queries[i].interface) >= 0 && bus.set_auto_start(call, 0) >= 0 &&
             // sd-bus's own timeout comes later: the clock below decides.
-            bus.call_async(connection, nullptr, call, on_answer, &queries[i], (milliseconds + 1000ULL) * 1000ULL) >= 0)
+            bus.call_async(connection, nullptr, call, on_answer, &queries[i], allowed + 1000000ULL) >= 0)
             ++waiting;
         bus.message_unref(call);
     }
@@ -170,11 +163,11 @@ const char* ask_session_bus(BusQuery* queries, int count, unsigned milliseconds)
         const int processed = bus.process(connection, nullptr);
         if (processed > 0)
             continue;
-        const unsigned long long now = now_microseconds();
-        if (processed < 0 || (now < end && bus.wait(connection, end - now) < 0)) {
+        const unsigned long long left = microseconds_until(end);
+        if (processed < 0 || (left > 0 && bus.wait(connection, left) < 0)) {
             failure = "the session bus closed the connection";
-        } else if (now >= end) {
-            std::snprintf(why, sizeof why, "the session bus did not answer within %u s", (milliseconds + 999) / 1000);
+        } else if (left == 0) {
+            std::snprintf(why, sizeof why, "the session bus did not answer within %llu s", (allowed + 999999) / 1000000);
             failure = why;
         }
     }

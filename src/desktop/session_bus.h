@@ -22,8 +22,8 @@ struct BusQuery {
 };
 
 // Asks every query at once, never starting a service that is not running,
-// and waits up to `milliseconds` for all the answers. Null when the bus
+// and waits for all the answers until `end`, a time of microseconds_now(). Null when the bus
 // was asked (a service that is not there is a query not answered); else
 // why it could not be: "there is no session bus", "the session bus did not
 // answer within 5 s".
-const char* ask_session_bus(BusQuery* queries, int count, unsigned milliseconds);
+const char* ask_session_bus(BusQuery* queries, int count, unsigned long long end);

@@ -346,7 +346,9 @@ DesktopColours read_desktop_colours(Display*)
 {
     DesktopColours colours;
     colours.asked = true;
-    read_desktop_night_light(colours, answer_seconds * 1000);
-    read_hyprsunset(colours, answer_seconds * 1000);
+    // One deadline for all that is asked, as for the X server.
+    const unsigned long long end = microseconds_now() + answer_seconds * 1000000ULL;
+    read_desktop_night_light(colours, end);
+    read_hyprsunset(colours, end);
     return colours;
 }

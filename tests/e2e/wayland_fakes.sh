@@ -77,4 +77,16 @@ for case in "4000 100|3|hyprsunset: on (4000 K, gamma 100 %): run: hyprctl hyprs
     expect_stdout "${line//%/%%}\n"
     kill "${SERVER_PIDS[-1]}"
 done
+
+# A silent bus and a silent socket: one deadline for both, not one each.
+rm -f "$socket_dir/.hyprsunset.sock"
+"$hyprsunset" "$socket_dir/.hyprsunset.sock" 6000 silent </dev/null &
+SERVER_PIDS+=($!)
+wait_for "the hyprsunset fake" test -S "$socket_dir/.hyprsunset.sock"
+started=$(date +%s%N)
+DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/silent-bus" run_captured "$reset" --check
+took=$(( ($(date +%s%N) - started) / 1000000 ))
+expect_status 2
+expect_stdout 'Desktop night light: cannot be told (the session bus did not answer within 5 s)\nhyprsunset: cannot be told (its socket did not answer)\n'
+[ "$took" -lt 6500 ] || fail "the silent bus and socket held the check for $took ms"
 echo "PASS: weston, no bus, a silent bus, Plasma 6 and hyprsunset are told"
