@@ -100,6 +100,6 @@ void describe_profile(const GammaTarget& target, const Judgement& judged, char* 
         append_text(line, room, calibration.name);
         append_text(line, room, "\" is not loaded (gamma-reset --calibration loads it)");
     }
-    if (target.profile.outputs_differ)
+    if (platform_has_crtcs && target.profile.outputs_differ)
         append_text(line, room, "; its outputs' profiles differ, the first output's counts");
 }

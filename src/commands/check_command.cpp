@@ -100,9 +100,9 @@ void write_line(const Tally& tally, const GammaTarget& target, const Judgement* 
 
 void report_target(Tally& tally, const GammaTarget& target)
 {
-    tally.crtcs_known = tally.crtcs_known || target.crtc != 0;
+    tally.crtcs_known = platform_has_crtcs && (tally.crtcs_known || target.crtc != 0);
     if (target.unreadable) {
-        if (!target.drives_monitor) {
+        if (platform_has_crtcs && !target.drives_monitor) {
             ++tally.unused;
             ++tally.unused_unreadable;
             return;
@@ -123,7 +123,7 @@ void report_target(Tally& tally, const GammaTarget& target)
     judgement.calibration = calibration_of(target.profile);
     if (target.size > 0 && !judge(tally, target, judgement))
         return;
-    if (!target.drives_monitor) {
+    if (platform_has_crtcs && !target.drives_monitor) {
         tally.unused += target.size > 0;
         tally.unused_not_neutral += target.size > 0 && !looks_right(judgement);
         return;
@@ -146,7 +146,7 @@ void report_target(Tally& tally, const GammaTarget& target)
 // they show no picture, so they never decide the status.
 void report_unused(const Tally& tally)
 {
-    if (tally.unused == 0)
+    if (!platform_has_crtcs || tally.unused == 0)
         return;
     char line[160] = "";
     append_number(line, sizeof line, static_cast<unsigned long>(tally.unused));

@@ -122,7 +122,7 @@ void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first)
     else
         std::fputs("null", out);
     std::fputs(", \"crtc\": ", out);
-    if (target.crtc) {
+    if (platform_has_crtcs && target.crtc) {
         char crtc[16] = "\"";
         append_hex(crtc, sizeof crtc, target.crtc);
         append_text(crtc, sizeof crtc, "\"");
@@ -173,7 +173,7 @@ void write_json_end(std::FILE* out, int status, int unused, bool unused_all_neut
     std::fputs("],\n \"status\": ", out);
     write_number(out, static_cast<unsigned long>(status));
     std::fputs(", \"unused_crtcs\": ", out);
-    if (unused >= 0) {
+    if (platform_has_crtcs && unused >= 0) {
         std::fputs("{\"count\": ", out);
         write_number(out, static_cast<unsigned long>(unused));
         std::fputs(unused_all_neutral ? ", \"all_neutral\": true}" : ", \"all_neutral\": false}", out);

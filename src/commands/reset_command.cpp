@@ -66,7 +66,7 @@ void describe_left_targets(const TargetList& list, int left, int first_left, con
     append_text(out, room, profile.unreadable ? profile.unreadable : "");
     append_more(out, room, left - 1, display_words.monitor);
     for (int i = 0; i < list.count; ++i) {
-        if (!list.targets[i].drives_monitor || result.outcomes[i] != LoadOutcome::took)
+        if ((platform_has_crtcs && !list.targets[i].drives_monitor) || result.outcomes[i] != LoadOutcome::took)
             continue;
         append_text(out, room, "; the other ");
         append_text(out, room, display_words.monitor);

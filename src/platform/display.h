@@ -134,6 +134,14 @@ struct GammaTarget {
     bool colour_matrix = false;
 };
 
+// Whether the platform's targets are CRTCs, some of which may drive no
+// monitor; on Windows every target is a display, with none of the kind.
+#ifdef _WIN32
+constexpr bool platform_has_crtcs = false;
+#else
+constexpr bool platform_has_crtcs = true;
+#endif
+
 struct TargetList {
     const GammaTarget* targets = nullptr;
     int count = 0;

@@ -102,6 +102,8 @@ TEST(CheckCommand, KnowsEachMonitorsCalibration)
          "{\"name\": \"Desk D65\", \"calibration\": \"loaded\", \"largest_difference\": 1}", "calibration", 0},
     };
     for (const auto& c : cases) {
+        if (!platform_has_crtcs && has_crtcs(c.targets))
+            continue;
         for (const bool json : {false, true}) {
             recording = RecordingDisplay{};
             recording.targets = c.targets;

@@ -92,6 +92,8 @@ TEST(CheckCommand, OneLineAMonitorAndAStatusAsAPersonSeesIt)
          "gamma-reset: could not read the gamma ramps: no monitor has a gamma ramp\n", 2},
     };
     for (const auto& c : cases) {
+        if (!platform_has_crtcs && has_crtcs(c.targets))
+            continue;
         recording = RecordingDisplay{};
         recording.has_display = c.readable;
         recording.targets = c.targets;
@@ -212,6 +214,8 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
          0},
     };
     for (const auto& c : cases) {
+        if (!platform_has_crtcs && has_crtcs(c.targets))
+            continue;
         recording = RecordingDisplay{};
         recording.has_display = c.readable;
         recording.targets = c.targets;
