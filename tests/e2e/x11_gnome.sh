@@ -14,15 +14,16 @@ x_display=$DISPLAY
 start_session_bus
 export DISPLAY=$x_display
 
-# colord keeps its devices and profiles under /var/lib/colord: a mount
-# namespace gives it an empty one, so that the machine's is left alone.
+# colord writes to its databases in /var/lib/colord only what is kept:
+# profiles of the disk scope and hard relations. The profile here is
+# neither (normal scope, a soft relation), so the machine's are left as
+# they are.
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$WORK/system-bus"
 dbus-daemon --config-file="$E2E_DIR/system-bus.conf" --address="$DBUS_SYSTEM_BUS_ADDRESS" --nofork --nopidfile \
     </dev/null >/dev/null 2>"$WORK/system-bus.log" &
 SERVER_PIDS+=($!)
 wait_for "the system bus" test -S "$WORK/system-bus"
-unshare --mount sh -c 'mount -t tmpfs colord /var/lib/colord && exec /usr/libexec/colord' \
-    </dev/null >"$WORK/colord.log" 2>&1 &
+/usr/libexec/colord </dev/null >"$WORK/colord.log" 2>&1 &
 SERVER_PIDS+=($!)
 ask_colord() {
     gdbus call --system --dest org.freedesktop.ColorManager "$@"
@@ -41,7 +42,7 @@ wait_for "mutter's colord device for DUMMY0" ask_colord --object-path "$device" 
 profile=/org/freedesktop/ColorManager/profiles/srgb
 ask_colord --object-path /org/freedesktop/ColorManager --method org.freedesktop.ColorManager.CreateProfile \
     srgb normal "{'Filename': '/usr/share/color/icc/colord/sRGB.icc'}" >/dev/null
-ask_colord --object-path "$device" --method org.freedesktop.ColorManager.Device.AddProfile hard "$profile" >/dev/null
+ask_colord --object-path "$device" --method org.freedesktop.ColorManager.Device.AddProfile soft "$profile" >/dev/null
 # Whether the check's words hold a text, whatever its status.
 check_says() {
     "$reset" --check > "$WORK/check" || true
