@@ -130,6 +130,24 @@ bus_has() {
         --method org.freedesktop.DBus.GetNameOwner "$1"
 }
 
+# GNOME's colour daemon on the session bus, as bus_property takes it.
+GNOME_COLOR=(org.gnome.SettingsDaemon.Color /org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color)
+
+# Switches GNOME's Night Light on all day at $1 K, as a person does in
+# Settings, and waits for its fade to reach it; gsd-color must be running.
+gnome_night_light_on() {
+    local schema=org.gnome.settings-daemon.plugins.color
+    gsettings set $schema night-light-schedule-automatic false
+    gsettings set $schema night-light-schedule-from 0.0
+    gsettings set $schema night-light-schedule-to 23.99
+    gsettings set $schema night-light-temperature "$1"
+    gsettings set $schema night-light-enabled true
+    wait_for "Night Light at $1 K" gnome_temperature_is "$1"
+}
+gnome_temperature_is() {
+    bus_property "${GNOME_COLOR[@]}" Temperature | grep -q "uint32 $1>"
+}
+
 # Runs the command until it succeeds, for up to ten seconds; $1 names what
 # is waited for.
 wait_for() {

@@ -34,13 +34,18 @@ held = [s.accept()[0] for _ in range(4)]
 time.sleep(600)' "$WORK/silent-bus" </dev/null &
 SERVER_PIDS+=($!)
 wait_for "the silent bus" test -S "$WORK/silent-bus"
-started=$(date +%s%N)
-DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/silent-bus" run_captured "$reset" --check
-took=$(( ($(date +%s%N) - started) / 1000000 ))
+# A check on the silent bus, which must end within the deadline, with room.
+check_on_silent_bus() {
+    local started took
+    started=$(date +%s%N)
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/silent-bus" run_captured "$reset" --check
+    took=$(( ($(date +%s%N) - started) / 1000000 ))
+    [ "$took" -lt 6500 ] || fail "the check waited $took ms"
+}
+check_on_silent_bus
 expect_status 2
 expect_stdout 'Desktop night light: cannot be told (the session bus did not answer within 5 s)\n'
 expect_error_line "$compositor"
-[ "$took" -lt 6500 ] || fail "the silent bus held the check for $took ms"
 
 # A bus where no desktop answers, as on weston: gamma is the compositor's.
 start_session_bus
@@ -83,10 +88,7 @@ rm -f "$socket_dir/.hyprsunset.sock"
 "$hyprsunset" "$socket_dir/.hyprsunset.sock" 6000 silent </dev/null &
 SERVER_PIDS+=($!)
 wait_for "the hyprsunset fake" test -S "$socket_dir/.hyprsunset.sock"
-started=$(date +%s%N)
-DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/silent-bus" run_captured "$reset" --check
-took=$(( ($(date +%s%N) - started) / 1000000 ))
+check_on_silent_bus
 expect_status 2
 expect_stdout 'Desktop night light: cannot be told (the session bus did not answer within 5 s)\nhyprsunset: cannot be told (its socket did not answer)\n'
-[ "$took" -lt 6500 ] || fail "the silent bus and socket held the check for $took ms"
 echo "PASS: weston, no bus, a silent bus, Plasma 6 and hyprsunset are told"

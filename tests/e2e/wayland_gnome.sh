@@ -14,23 +14,14 @@ SERVER_PIDS+=($!)
 wait_for mutter test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
 GDK_BACKEND=wayland /usr/libexec/gsd-color </dev/null >"$WORK/gsd-color.log" 2>&1 &
 SERVER_PIDS+=($!)
-color=(org.gnome.SettingsDaemon.Color /org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color)
-wait_for gsd-color bus_property "${color[@]}" NightLightActive
+wait_for gsd-color bus_property "${GNOME_COLOR[@]}" NightLightActive
 
 expect_run_says 0 'Night Light (GNOME): off\n' "$reset" --check
 run_captured "$reset" --check --json
 expect_status 0
 expect_json 'd["monitors"] == [] and d["status"] == 0 and d["error"] is None and d["layers"]["desktop_night_light"] == {"desktop": "GNOME", "state": "off", "detail": None, "undo": None}'
 
-# On all day, at 3500 K once its fade is done.
-schema=org.gnome.settings-daemon.plugins.color
-gsettings set $schema night-light-schedule-automatic false
-gsettings set $schema night-light-schedule-from 0.0
-gsettings set $schema night-light-schedule-to 23.99
-gsettings set $schema night-light-temperature 3500
-gsettings set $schema night-light-enabled true
-at_3500() { bus_property "${color[@]}" Temperature | grep -q 'uint32 3500>'; }
-wait_for "Night Light at 3500 K" at_3500
+gnome_night_light_on 3500
 
 undo='switch it off in Settings > Displays > Night Light, or run: gsettings set org.gnome.settings-daemon.plugins.color night-light-enabled false; for today only: busctl --user set-property org.gnome.SettingsDaemon.Color /org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color DisabledUntilTomorrow b true'
 expect_run_says 3 "Night Light (GNOME): on (3500 K): $undo\n" "$reset" --check
@@ -48,9 +39,9 @@ expect_status 2
 expect_error_line "gamma-reset: Virtual-1 cannot be chosen: the Wayland compositor owns gamma here"
 
 # Switched off for today, as the line's last undo does.
-gdbus call --session --dest "${color[0]}" --object-path "${color[1]}" --method org.freedesktop.DBus.Properties.Set \
-    "${color[2]}" DisabledUntilTomorrow '<true>' >/dev/null
-off_for_today() { bus_property "${color[@]}" DisabledUntilTomorrow | grep -q 'true'; }
+gdbus call --session --dest "${GNOME_COLOR[0]}" --object-path "${GNOME_COLOR[1]}" --method org.freedesktop.DBus.Properties.Set \
+    "${GNOME_COLOR[2]}" DisabledUntilTomorrow '<true>' >/dev/null
+off_for_today() { bus_property "${GNOME_COLOR[@]}" DisabledUntilTomorrow | grep -q 'true'; }
 wait_for "Night Light off for today" off_for_today
 expect_run_says 0 'Night Light (GNOME): off until tomorrow\n' "$reset" --check
 echo "PASS: GNOME's Night Light is told, off, on and off until tomorrow"

@@ -34,8 +34,7 @@ mutter --x11 --replace </dev/null >"$WORK/mutter.log" 2>&1 &
 SERVER_PIDS+=($!)
 GDK_BACKEND=x11 /usr/libexec/gsd-color </dev/null >"$WORK/gsd-color.log" 2>&1 &
 SERVER_PIDS+=($!)
-color=(org.gnome.SettingsDaemon.Color /org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color)
-wait_for gsd-color bus_property "${color[@]}" NightLightActive
+wait_for gsd-color bus_property "${GNOME_COLOR[@]}" NightLightActive
 device=/org/freedesktop/ColorManager/devices/xrandr_DUMMY0
 wait_for "mutter's colord device for DUMMY0" ask_colord --object-path "$device" \
     --method org.freedesktop.DBus.Properties.Get org.freedesktop.ColorManager.Device DeviceId
@@ -54,15 +53,7 @@ wait_for "mutter's identity on DUMMY0" check_says 'exact identity'
 expect_run_says 0 'DUMMY0 (CRTC 0x3e): 256 entries, exact identity\n15 CRTCs that drive no monitor: all neutral\n' \
     "$reset" --check
 
-# On all day, at 3500 K once its fade is done.
-schema=org.gnome.settings-daemon.plugins.color
-gsettings set $schema night-light-schedule-automatic false
-gsettings set $schema night-light-schedule-from 0.0
-gsettings set $schema night-light-schedule-to 23.99
-gsettings set $schema night-light-temperature 3500
-gsettings set $schema night-light-enabled true
-at_3500() { bus_property "${color[@]}" Temperature | grep -q 'uint32 3500>'; }
-wait_for "Night Light at 3500 K" at_3500
+gnome_night_light_on 3500
 wait_for "Night Light's ramp on DUMMY0" check_says 'Night Light (GNOME) is on (3500 K)'
 
 undo='switch it off in Settings > Displays > Night Light, or run: gsettings set org.gnome.settings-daemon.plugins.color night-light-enabled false; for today only: busctl --user set-property org.gnome.SettingsDaemon.Color /org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color DisabledUntilTomorrow b true'
@@ -75,7 +66,7 @@ run_captured "$reset" --check --json
 expect_json 'd["status"] == 1 and d["layers"]["desktop_night_light"] == {"desktop": "GNOME", "state": "on", "detail": "3500 K", "undo": "'"$undo"'"}'
 
 # Its own undo: mutter puts the identity back, once its fade is done.
-gsettings set $schema night-light-enabled false
+gsettings set org.gnome.settings-daemon.plugins.color night-light-enabled false
 wait_for "the identity on DUMMY0 again" check_says 'exact identity'
 expect_run_says 0 'DUMMY0 (CRTC 0x3e): 256 entries, exact identity\n15 CRTCs that drive no monitor: all neutral\n' \
     "$reset" --check
