@@ -9,6 +9,7 @@
 #include "display.h"
 #include "failure_reason.h"
 #include "gamma_ramp.h"
+#include "identity_at_size.h"
 #include "output_colours_words.h"
 #include "ramp_check.h"
 #include "ramp_programs.h"
@@ -53,7 +54,7 @@ struct Tally {
 bool judge(Tally& tally, const GammaTarget& target, Judgement& judged)
 {
     ++tally.with_ramp;
-    const std::uint16_t* identity = resampled_to_size(tally.identity, target.size);
+    const std::uint16_t* identity = identity_at_size(tally.identity, target.size);
     if (!identity) {
         tally.out_of_memory = true;
         return false;
@@ -171,7 +172,7 @@ bool any_ramp_off_identity(const TargetList& list, ResampledRamps& identity)
 {
     for (int i = 0; i < list.count; ++i) {
         const GammaTarget& target = list.targets[i];
-        const std::uint16_t* at_size = target.ramp && target.drives_monitor ? resampled_to_size(identity, target.size)
+        const std::uint16_t* at_size = target.ramp && target.drives_monitor ? identity_at_size(identity, target.size)
                                                                              : nullptr;
         if (at_size && !looks_neutral(judge_ramp(target.ramp, at_size, target.size)))
             return true;

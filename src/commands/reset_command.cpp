@@ -9,6 +9,7 @@
 #include "display.h"
 #include "failure_reason.h"
 #include "gamma_ramp.h"
+#include "identity_at_size.h"
 #include "ramp_programs.h"
 #include "resampled_ramps.h"
 #include "text_append.h"
@@ -31,7 +32,7 @@ bool make_tables(const TargetList& list, ResampledRamps& identity, bool calibrat
         const GammaTarget& target = list.targets[i];
         if (target.size == 0)
             continue;
-        const std::uint16_t* same = resampled_to_size(identity, target.size);
+        const std::uint16_t* same = identity_at_size(identity, target.size);
         if (!same)
             return false;
         if (!calibration) {

@@ -134,8 +134,9 @@ struct GammaTarget {
     bool colour_matrix = false;
 };
 
-// Whether the platform's targets are CRTCs, some of which may drive no
-// monitor; on Windows every target is a display, with none of the kind.
+// Whether the platform's targets are CRTCs: with ramps of any size, some
+// driving no monitor. On Windows every target is a display, whose ramp
+// (where it has one) is always GammaRamp::size entries a channel.
 #ifdef _WIN32
 constexpr bool platform_has_crtcs = false;
 #else

@@ -4,21 +4,6 @@
 
 #include "ramp_resample.h"
 
-// One size's table follows its record in the same block of memory.
-struct Resampled {
-    Resampled* next;
-    std::size_t size;
-    std::uint16_t* table() { return reinterpret_cast<std::uint16_t*>(this + 1); }
-};
-
-ResampledRamps::~ResampledRamps()
-{
-    while (Resampled* made = sizes) {
-        sizes = made->next;
-        std::free(made);
-    }
-}
-
 const std::uint16_t* resampled_to_size(ResampledRamps& ramps, std::size_t size)
 {
     if (size == GammaRamp::size)

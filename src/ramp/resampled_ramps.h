@@ -7,17 +7,32 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "gamma_ramp.h"
+
+// One size's table, which follows its record in the same block of memory.
+struct Resampled {
+    Resampled* next;
+    std::size_t size;
+    std::uint16_t* table() { return reinterpret_cast<std::uint16_t*>(this + 1); }
+};
 
 struct ResampledRamps {
     explicit ResampledRamps(const GammaRamp& original) : ramp(original) {}
     ResampledRamps(const ResampledRamps&) = delete;
     ResampledRamps& operator=(const ResampledRamps&) = delete;
-    ~ResampledRamps();
+    // Here, so that a program that never resamples links no resampling.
+    ~ResampledRamps()
+    {
+        while (Resampled* made = sizes) {
+            sizes = made->next;
+            std::free(made);
+        }
+    }
 
     const GammaRamp& ramp;
-    struct Resampled* sizes = nullptr;  // the sizes made so far
+    Resampled* sizes = nullptr;  // the sizes made so far
 };
 
 // `ramps.ramp` in `size` entries a channel (1 to 65536); null when there

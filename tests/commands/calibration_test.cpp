@@ -142,8 +142,10 @@ TEST(ResetCommand, ToTheCalibrationEachTargetGetsItsOwn)
     const GammaTarget missing = with_gone_profile();
     GammaRamp linear;
     build_linear_ramp(linear);
-    std::vector<std::uint16_t> identity_1024(3 * 1024);
-    resample_ramp(linear, identity_1024.data(), 1024);
+    // Where sizes vary, the curves are sent at the CRTCs' own size.
+    constexpr std::size_t size = platform_has_crtcs ? 1024 : GammaRamp::size;
+    std::vector<std::uint16_t> identity_at(3 * size);
+    resample_ramp(linear, identity_at.data(), size);
     const struct {
         const char* name;
         std::vector<GammaTarget> more;
@@ -160,8 +162,8 @@ TEST(ResetCommand, ToTheCalibrationEachTargetGetsItsOwn)
     };
     for (const auto& c : cases) {
         recording = RecordingDisplay{};
-        recording.targets = {with_profile("DP-1", 1024, &calibrated), with_profile("DP-2", 1024, &plain),
-                             with_profile("DP-3", 1024, nullptr)};
+        recording.targets = {with_profile("DP-1", size, &calibrated), with_profile("DP-2", size, &plain),
+                             with_profile("DP-3", size, nullptr)};
         recording.targets.insert(recording.targets.end(), c.more.begin(), c.more.end());
         const CommandRun run = run_reset(true);
         EXPECT_EQ(run.out, "Attempting to reset gamma ramp\n[open]Calculating...\nSetting...\n[list][load][close]")
@@ -171,11 +173,12 @@ TEST(ResetCommand, ToTheCalibrationEachTargetGetsItsOwn)
         EXPECT_TRUE(recording.request.profiles && !recording.request.ramps) << c.name;
         ASSERT_EQ(recording.received.size(), recording.targets.size()) << c.name;
         const auto& curve = recording.received[0];
-        ASSERT_EQ(curve.size(), 3 * 1024u);
-        EXPECT_EQ(curve[1023], 32768);
-        EXPECT_EQ(curve[2 * 1024 + 511], 16368);  // 0.5 * 511 / 1023, rounded
-        EXPECT_EQ(recording.received[1], identity_1024);
-        EXPECT_EQ(recording.received[2], identity_1024);
+        ASSERT_EQ(curve.size(), 3 * size);
+        EXPECT_EQ(curve[size - 1], 32768);
+        // 0.5 * 511 / 1023 of full scale, rounded; at 256 entries 0.5 * 127 / 255.
+        EXPECT_EQ(curve[2 * size + size / 2 - 1], size == 1024 ? 16368 : 16319);
+        EXPECT_EQ(recording.received[1], identity_at);
+        EXPECT_EQ(recording.received[2], identity_at);
         for (std::size_t i = 3; i < recording.received.size(); ++i)
             EXPECT_TRUE(recording.received[i].empty()) << c.name << ": a profile that cannot be read is no identity";
     }

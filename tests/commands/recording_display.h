@@ -58,13 +58,15 @@ inline std::string platform_marks(std::string marks)
     return marks;
 }
 
-// Whether the targets are X11's own: CRTCs, some driving no monitor, or
-// outputs whose profiles differ. A platform without CRTCs (Windows) has
-// none of the kind, and its build leaves out what tells them.
+// Whether the targets are X11's own: CRTCs, some driving no monitor, with
+// ramps of another size than GammaRamp::size, or outputs whose profiles
+// differ. A platform without CRTCs (Windows) has none of the kind, and its
+// build leaves out what tells them.
 inline bool has_crtcs(const std::vector<GammaTarget>& targets)
 {
     for (const GammaTarget& target : targets)
-        if (target.crtc || !target.drives_monitor || target.profile.outputs_differ)
+        if (target.crtc || !target.drives_monitor || target.profile.outputs_differ ||
+            (target.size && target.size != GammaRamp::size))
             return true;
     return false;
 }

@@ -65,7 +65,9 @@ TEST(ResetCommand, SaysWhatEachTargetDidWithTheLinesARealPlatformGives)
         EXPECT_EQ(recording.failure_status, 1) << c.name;
     }
     // Every target is sent the identity at its own size, the one chosen only
-    // that one.
+    // that one; on Windows every size is the ramp's own.
+    if (!platform_has_crtcs)
+        return;
     recording = RecordingDisplay{};
     recording.targets = {dp1, hdmi1, off};
     ASSERT_EQ(run_reset(false).status, 0);
