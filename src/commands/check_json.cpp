@@ -64,42 +64,39 @@ void write_json_profile(std::FILE* out, const Judgement* judged)
         std::fputs("null", out);
         return;
     }
-    std::fputs("{\"name\": ", out);
+    open_json_object(out, "name");
     write_json_string_or_null(out, judged->calibration.name[0] ? judged->calibration.name : nullptr);
-    std::fputs(", \"calibration\": \"", out);
-    std::fputs(calibration_state_name(judged->calibration.state), out);
-    std::fputs("\"", out);
+    write_json_key(out, "calibration");
+    write_json_string(out, calibration_state_name(judged->calibration.state));
     // How far the ramp is from the calibration, beside the numbers that
     // measure it against the identity.
     if (judged->curve_differs) {
-        char difference[48] = ", \"largest_difference\": ";
-        append_number(difference, sizeof difference, judged->against_curve.largest_difference);
-        std::fputs(difference, out);
+        write_json_key(out, "largest_difference");
+        write_number(out, judged->against_curve.largest_difference);
     }
     std::fputs("}", out);
 }
 
-// A layer of the system's under its key: null where it has none of the
-// kind, or it was not asked.
-// The desktop's night light says whose it is first (`desktop`, "GNOME").
-void write_json_layer(std::FILE* out, const char* key, const ColourLayer* layer, const char* const* desktop = nullptr)
+// A layer of the system's: null where it has none of the kind, or it was
+// not asked. The desktop's night light says whose it is first (`desktop`,
+// "GNOME").
+void write_json_layer(std::FILE* out, const ColourLayer* layer, const char* const* desktop = nullptr)
 {
-    std::fputs(key, out);
     if (!layer) {
         std::fputs("null", out);
         return;
     }
     if (desktop) {
-        std::fputs("{\"desktop\": ", out);
+        open_json_object(out, "desktop");
         write_json_string_or_null(out, *desktop);
-        std::fputs(", \"state\": ", out);
+        write_json_key(out, "state");
     } else {
-        std::fputs("{\"state\": ", out);
+        open_json_object(out, "state");
     }
     write_json_string(out, layer->state);
-    std::fputs(", \"detail\": ", out);
+    write_json_key(out, "detail");
     write_json_string_or_null(out, layer->detail[0] ? layer->detail : nullptr);
-    std::fputs(", \"undo\": ", out);
+    write_json_key(out, "undo");
     write_json_string_or_null(out, layer->undo);
     std::fputs("}", out);
 }
@@ -116,12 +113,12 @@ void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first)
     const GammaTarget& target = *entry.target;
     std::fputs(first ? "\n  {\"name\": " : ",\n  {\"name\": ", out);
     write_json_string(out, *target.monitor ? target.monitor : target.name);
-    std::fputs(", \"screen\": ", out);
+    write_json_key(out, "screen");
     if (target.screen >= 0)
         write_number(out, static_cast<unsigned long>(target.screen));
     else
         std::fputs("null", out);
-    std::fputs(", \"crtc\": ", out);
+    write_json_key(out, "crtc");
     if (platform_has_crtcs && target.crtc) {
         char crtc[16] = "\"";
         append_hex(crtc, sizeof crtc, target.crtc);
@@ -130,38 +127,38 @@ void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first)
     } else {
         std::fputs("null", out);
     }
-    std::fputs(", \"size\": ", out);
+    write_json_key(out, "size");
     write_number(out, target.size);
-    std::fputs(", \"state\": \"", out);
-    std::fputs(state_name(entry), out);
-    std::fputs("\", \"largest_difference\": ", out);
+    write_json_key(out, "state");
+    write_json_string(out, state_name(entry));
+    write_json_key(out, "largest_difference");
     const RampVerdict* verdict = entry.verdict;
     if (verdict)
         write_number(out, verdict->largest_difference);
     else
         std::fputs("null", out);
-    std::fputs(", \"brightness\": ", out);
+    write_json_key(out, "brightness");
     if (verdict)
         write_triple(out, verdict->top_percent, false);
     else
         std::fputs("null", out);
-    std::fputs(", \"gamma\": ", out);
+    write_json_key(out, "gamma");
     const bool gamma = verdict && verdict->gamma_hundredths[0] && verdict->gamma_hundredths[1] &&
                        verdict->gamma_hundredths[2];
     if (gamma)
         write_triple(out, verdict->gamma_hundredths, true);
     else
         std::fputs("null", out);
-    std::fputs(", \"error\": ", out);
+    write_json_key(out, "error");
     write_json_string_or_null(out, target.unreadable);
     // Whether the system maps the monitor's colours itself: null where it
     // cannot be told.
-    std::fputs(", \"hdr\": ", out);
+    write_json_key(out, "hdr");
     write_json_string_or_null(out, target.colour == ColourMode::hdr           ? "on"
                                    : target.colour == ColourMode::auto_colour ? "auto colour"
                                    : target.colour == ColourMode::off         ? "off"
                                                                                : nullptr);
-    std::fputs(", \"profile\": ", out);
+    write_json_key(out, "profile");
     write_json_profile(out, entry.judgement);
     std::fputs("}", out);
 }
@@ -172,35 +169,38 @@ void write_json_end(std::FILE* out, int status, int unused, bool unused_all_neut
     const ProgramList* programs = layers.programs;
     std::fputs("],\n \"status\": ", out);
     write_number(out, static_cast<unsigned long>(status));
-    std::fputs(", \"unused_crtcs\": ", out);
+    write_json_key(out, "unused_crtcs");
     if (platform_has_crtcs && unused >= 0) {
-        std::fputs("{\"count\": ", out);
+        open_json_object(out, "count");
         write_number(out, static_cast<unsigned long>(unused));
         std::fputs(unused_all_neutral ? ", \"all_neutral\": true}" : ", \"all_neutral\": false}", out);
     } else {
         std::fputs("null", out);
     }
-    std::fputs(", \"error\": ", out);
+    write_json_key(out, "error");
     write_json_string_or_null(out, error);
     const ColourLayers* colour = layers.colour;
-    write_json_layer(out, ", \"layers\": {\"night_light\": ", colour ? &colour->night_light : nullptr);
-    write_json_layer(out, ", \"colour_filter\": ", colour ? &colour->colour_filter : nullptr);
-    write_json_layer(out, ", \"calibration_loading\": ",
-                     colour && colour->calibration_asked ? &colour->calibration_loading : nullptr);
-    std::fputs(", \"output_properties\": ", out);
+    std::fputs(", \"layers\": {\"night_light\": ", out);
+    write_json_layer(out, colour ? &colour->night_light : nullptr);
+    write_json_key(out, "colour_filter");
+    write_json_layer(out, colour ? &colour->colour_filter : nullptr);
+    write_json_key(out, "calibration_loading");
+    write_json_layer(out, colour && colour->calibration_asked ? &colour->calibration_loading : nullptr);
+    write_json_key(out, "output_properties");
     write_output_colours_json(out, layers.targets);
-    std::fputs(", \"programs\": ", out);
+    write_json_key(out, "programs");
     if (programs) {
         std::fputs("[", out);
         for (int i = 0; i < programs->count; ++i) {
             const RunningProgram& program = programs->programs[i];
             std::fputs(i ? ", {\"name\": " : "{\"name\": ", out);
             write_json_string(out, program.name);
-            std::fputs(", \"process_id\": ", out);
+            write_json_key(out, "process_id");
             write_number(out, program.process_id);
-            std::fputs(", \"state\": \"running\", \"detail\": ", out);
+            std::fputs(", \"state\": \"running\"", out);
+            write_json_key(out, "detail");
             write_json_string(out, program_detail(layers.compositor));
-            std::fputs(", \"undo\": ", out);
+            write_json_key(out, "undo");
             char undo[160];
             describe_program(program, undo, sizeof undo, true, layers.compositor);
             write_json_string(out, undo);
@@ -211,13 +211,12 @@ void write_json_end(std::FILE* out, int status, int unused, bool unused_all_neut
         std::fputs("null", out);
     }
     const DesktopLayers* desktop = layers.desktop;
-    if (!platform_has_desktops || !desktop) {
-        std::fputs(", \"desktop_night_light\": null, \"hyprsunset\": null}}\n", out);
-        return;
-    }
     // A layer not said is not there: no desktop answered, no socket.
-    write_json_layer(out, ", \"desktop_night_light\": ", desktop->night_light.said ? &desktop->night_light : nullptr,
-                     &desktop->desktop);
-    write_json_layer(out, ", \"hyprsunset\": ", desktop->hyprsunset.said ? &desktop->hyprsunset : nullptr);
+    const bool told = platform_has_desktops && desktop;
+    write_json_key(out, "desktop_night_light");
+    write_json_layer(out, told && desktop->night_light.said ? &desktop->night_light : nullptr,
+                     told ? &desktop->desktop : nullptr);
+    write_json_key(out, "hyprsunset");
+    write_json_layer(out, told && desktop->hyprsunset.said ? &desktop->hyprsunset : nullptr);
     std::fputs("}}\n", out);
 }

@@ -45,3 +45,17 @@ void write_json_string_or_null(std::FILE* out, const char* text)
     else
         std::fputs("null", out);
 }
+
+void write_json_key(std::FILE* out, const char* key)
+{
+    std::fputs(", ", out);
+    write_json_string(out, key);
+    std::fputs(": ", out);
+}
+
+void open_json_object(std::FILE* out, const char* key)
+{
+    std::fputs("{", out);
+    write_json_string(out, key);
+    std::fputs(": ", out);
+}

@@ -10,3 +10,8 @@
 // for a null text.
 void write_json_string(std::FILE* out, const char* text);
 void write_json_string_or_null(std::FILE* out, const char* text);
+
+// Writes a key after the value before it, `, "key": `; or the key that
+// opens an object, `{"key": `.
+void write_json_key(std::FILE* out, const char* key);
+void open_json_object(std::FILE* out, const char* key);
