@@ -20,8 +20,10 @@ program=(cmake make g++ pkg-config libxcb1-dev libxcb-randr0-dev libsystemd-dev 
 x_servers=(xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xauth)
 # Desktops to check against: GNOME's (mutter, its colour daemon, dconf for
 # its settings, and colord, through which mutter sets an X11 session's
-# ramps), KDE's, sway with wlsunset, a session bus and gdbus to drive them.
-desktops=(mutter gnome-settings-daemon dconf-service colord kwin-wayland sway wlsunset dbus-daemon libglib2.0-bin)
+# ramps), KDE's (KWin on Wayland and on X11), sway with wlsunset, a session
+# bus and gdbus to drive them.
+desktops=(mutter gnome-settings-daemon dconf-service colord kwin-wayland kwin-x11 sway wlsunset dbus-daemon
+          libglib2.0-bin)
 native=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3 valgrind
         dpkg-dev file lintian man-db liblcms2-dev redshift gammastep "${desktops[@]}")
 sanitize=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3 liblcms2-dev redshift gammastep

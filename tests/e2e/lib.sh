@@ -119,6 +119,15 @@ start_session_bus() {
     wait_for "the session bus" test -S "$XDG_RUNTIME_DIR/bus"
 }
 
+# An X11 desktop's session: the Xorg dummy, and a session bus of its own
+# as start_session_bus makes it, with DISPLAY kept.
+start_x11_session() {
+    start_xorg_dummy
+    local x_display=$DISPLAY
+    start_session_bus
+    export DISPLAY=$x_display
+}
+
 # A property as the session bus gives it: "(<uint32 3500>,)".
 bus_property() {
     gdbus call --session --dest "$1" --object-path "$2" --method org.freedesktop.DBus.Properties.Get "$3" "$4"
@@ -146,6 +155,55 @@ gnome_night_light_on() {
 }
 gnome_temperature_is() {
     bus_property "${GNOME_COLOR[@]}" Temperature | grep -q "uint32 $1>"
+}
+
+# KDE's Night Color on KWin's session bus, as bus_property takes it
+# (Plasma 5's interface).
+KDE_NIGHT_COLOR=(org.kde.KWin /ColorCorrect org.kde.kwin.ColorCorrect)
+
+# Switches KDE's Night Color on at $1 K, or off with "off", as System
+# Settings does: kwinrc, then the signal that it changed. Waits for KWin to
+# take it.
+kde_night_color() {
+    mkdir -p "$HOME/.config"
+    if [ "$1" = off ]; then
+        printf '[NightColor]\nActive=false\n' > "$HOME/.config/kwinrc"
+    else
+        printf '[NightColor]\nActive=true\nMode=Constant\nNightTemperature=%s\n' "$1" > "$HOME/.config/kwinrc"
+    fi
+    gdbus emit --session --object-path /kwinrc --signal org.kde.kconfig.notify.ConfigChanged \
+        "{'NightColor': [b'Active', b'Mode', b'NightTemperature']}" >/dev/null
+    if [ "$1" = off ]; then
+        wait_for "Night Color off" kde_night_color_is 'running' '<false>'
+    else
+        wait_for "Night Color at $1 K" kde_night_color_is currentTemperature "uint32 $1>"
+    fi
+}
+kde_night_color_is() {
+    bus_property "${KDE_NIGHT_COLOR[@]}" "$1" | grep -qF "$2"
+}
+
+# Whether a check's words hold the text $2, whatever its status; $1 is the
+# program.
+check_says() {
+    "$1" --check > "$WORK/check" || true
+    grep -qF -- "$2" "$WORK/check"
+}
+
+# The check on the Xorg dummy once a desktop's night light ($2, "Night
+# Light (GNOME)", of the desktop $3, "GNOME") has set DUMMY0 warm at 3500 K:
+# status 1, DUMMY0's line naming it with its undo ($4), and the document's
+# desktop_night_light. $1 is the program.
+expect_dummy0_set_by_desktop() {
+    local reset=$1 light=$2 desktop=$3 undo=$4 line
+    wait_for "$light's ramp on DUMMY0" check_says "$reset" "$light is on (3500 K)"
+    run_captured "$reset" --check
+    expect_status 1
+    line=$(head -n 1 "$OUT")
+    [[ $line == "DUMMY0 (CRTC 0x3e): 256 entries, not the identity: a warm tint of about 3500 K, as night-light tools set, "*"; $light is on (3500 K) and sets this ramp: $undo" ]] ||
+        { cat "$OUT" >&2; fail "DUMMY0's line does not name $light"; }
+    run_captured "$reset" --check --json
+    expect_json 'd["status"] == 1 and d["layers"]["desktop_night_light"] == {"desktop": "'"$desktop"'", "state": "on", "detail": "3500 K", "undo": "'"$undo"'"}'
 }
 
 # Runs the command until it succeeds, for up to ten seconds; $1 names what

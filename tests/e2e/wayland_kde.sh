@@ -12,17 +12,11 @@ export WAYLAND_DISPLAY=gamma-reset-kde
 "$WORK/kwin_wayland" --virtual --socket "$WAYLAND_DISPLAY" --width 1024 --height 768 --no-lockscreen \
     --no-global-shortcuts --no-kactivities </dev/null >"$WORK/kwin.log" 2>&1 &
 SERVER_PIDS+=($!)
-night_color=(org.kde.KWin /ColorCorrect org.kde.kwin.ColorCorrect)
-wait_for KWin bus_property "${night_color[@]}" running
+wait_for KWin bus_property "${KDE_NIGHT_COLOR[@]}" running
 
 expect_run_says 0 'Night Color (KDE): off\n' "$reset" --check
 
-mkdir -p "$HOME/.config"
-printf '[NightColor]\nActive=true\nMode=Constant\nNightTemperature=3500\n' > "$HOME/.config/kwinrc"
-gdbus emit --session --object-path /kwinrc --signal org.kde.kconfig.notify.ConfigChanged \
-    "{'NightColor': [b'Active', b'Mode', b'NightTemperature']}" >/dev/null
-at_3500() { bus_property "${night_color[@]}" currentTemperature | grep -q 'uint32 3500>'; }
-wait_for "Night Color at 3500 K" at_3500
+kde_night_color 3500
 
 undo='switch it off in System Settings > Display and Monitor > Night Color'
 expect_run_says 3 "Night Color (KDE): on (3500 K): $undo\n" "$reset" --check

@@ -9,10 +9,7 @@
 . "$(dirname "$0")/lib.sh"
 reset=$1
 
-start_xorg_dummy
-x_display=$DISPLAY
-start_session_bus
-export DISPLAY=$x_display
+start_x11_session
 
 # colord writes to its databases in /var/lib/colord only what is kept:
 # profiles of the disk scope and hard relations. The profile here is
@@ -42,32 +39,19 @@ profile=/org/freedesktop/ColorManager/profiles/srgb
 ask_colord --object-path /org/freedesktop/ColorManager --method org.freedesktop.ColorManager.CreateProfile \
     srgb normal "{'Filename': '/usr/share/color/icc/colord/sRGB.icc'}" >/dev/null
 ask_colord --object-path "$device" --method org.freedesktop.ColorManager.Device.AddProfile soft "$profile" >/dev/null
-# Whether the check's words hold a text, whatever its status.
-check_says() {
-    "$reset" --check > "$WORK/check" || true
-    grep -qF -- "$1" "$WORK/check"
-}
 # With its profile, mutter sets DUMMY0's ramp: the identity while Night
 # Light is off.
-wait_for "mutter's identity on DUMMY0" check_says 'exact identity'
+wait_for "mutter's identity on DUMMY0" check_says "$reset" 'exact identity'
 expect_run_says 0 'DUMMY0 (CRTC 0x3e): 256 entries, exact identity\n15 CRTCs that drive no monitor: all neutral\n' \
     "$reset" --check
 
 gnome_night_light_on 3500
-wait_for "Night Light's ramp on DUMMY0" check_says 'Night Light (GNOME) is on (3500 K)'
-
 undo='switch it off in Settings > Displays > Night Light, or run: gsettings set org.gnome.settings-daemon.plugins.color night-light-enabled false; for today only: busctl --user set-property org.gnome.SettingsDaemon.Color /org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color DisabledUntilTomorrow b true'
-run_captured "$reset" --check
-expect_status 1
-line=$(head -n 1 "$OUT")
-[[ $line == "DUMMY0 (CRTC 0x3e): 256 entries, not the identity: a warm tint of about 3500 K, as night-light tools set, "*"; Night Light (GNOME) is on (3500 K) and sets this ramp: $undo" ]] ||
-    { cat "$OUT" >&2; fail "DUMMY0's line does not name Night Light"; }
-run_captured "$reset" --check --json
-expect_json 'd["status"] == 1 and d["layers"]["desktop_night_light"] == {"desktop": "GNOME", "state": "on", "detail": "3500 K", "undo": "'"$undo"'"}'
+expect_dummy0_set_by_desktop "$reset" 'Night Light (GNOME)' GNOME "$undo"
 
 # Its own undo: mutter puts the identity back, once its fade is done.
 gsettings set org.gnome.settings-daemon.plugins.color night-light-enabled false
-wait_for "the identity on DUMMY0 again" check_says 'exact identity'
+wait_for "the identity on DUMMY0 again" check_says "$reset" 'exact identity'
 expect_run_says 0 'DUMMY0 (CRTC 0x3e): 256 entries, exact identity\n15 CRTCs that drive no monitor: all neutral\n' \
     "$reset" --check
 echo "PASS: GNOME's Night Light on X11 is named on the line of the monitor whose ramp it sets"
