@@ -166,15 +166,16 @@ void report_unused(const Tally& tally)
     std::fputs("\n", tally.out);
 }
 
-// Whether any monitor's ramp is off the identity: only then can the
-// desktop's night light be what set it.
+// Whether any monitor's ramp is off the identity, past what looks neutral
+// (one 8-bit step): only then can the desktop's night light be what set
+// it. A plain comparison: the lines judge each ramp in full afterwards.
 bool any_ramp_off_identity(const TargetList& list, ResampledRamps& identity)
 {
     for (int i = 0; i < list.count; ++i) {
         const GammaTarget& target = list.targets[i];
         const std::uint16_t* at_size = target.ramp && target.drives_monitor ? identity_at_size(identity, target.size)
                                                                              : nullptr;
-        if (at_size && !looks_neutral(judge_ramp(target.ramp, at_size, target.size)))
+        if (at_size && !holds_ramp(target.ramp, at_size, 3 * target.size))
             return true;
     }
     return false;
