@@ -51,7 +51,8 @@ struct DisplayWords {
 extern const DisplayWords display_words;
 
 // Opens the display; a failure of kind no_display when there is none to
-// reach, or compositor on a Wayland session without an X display. `failure_line_start` is how the caller's failure line begins
+// reach, or compositor on a Wayland session without an X display.
+// `failure_line_start` is how the caller's failure line begins
 // ("gamma-reset: could not ...: ") and `failure_status` the status it
 // ends with: should the system never return, a platform that promises a
 // deadline writes that line with its reason itself and ends the process

@@ -35,8 +35,8 @@ void set_no_display_failure(const char* name)
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (!name && wayland && *wayland)
         set_compositor_failure("this is a Wayland session without an X display (WAYLAND_DISPLAY is set, "
-                    "DISPLAY is not); there the compositor owns gamma: use its night-light or "
-                    "colour settings");
+                               "DISPLAY is not); there the compositor owns gamma: use its night-light or "
+                               "colour settings");
     else
         set_failure("cannot open an X display: DISPLAY is %s", name ? "empty" : "not set");
 }

@@ -301,7 +301,8 @@ bool read_gamma_sizes_and_names(xcb_connection_t* connection, Crtcs& crtcs, bool
         return false;
     if (xwayland) {
         set_compositor_failure("the X display \"%s\" is Xwayland, where the Wayland compositor owns gamma: "
-                    "use its night-light or colour settings", shown_display());
+                               "use its night-light or colour settings",
+                               shown_display());
         return false;
     }
     return true;
