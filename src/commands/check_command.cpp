@@ -260,7 +260,7 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
     // What the system keeps apart from the ramps, which colours every
     // screen and which a reset does not change.
     const ColourSettings settings =
-        error || compositor ? ColourSettings{} : read_colour_settings(display, tally.calibrated > 0);
+        error || compositor ? no_colour_settings : read_colour_settings(display, tally.calibrated > 0);
     ColourLayers layers;
     read_colour_layers(settings, tally.calibrated > 0, layers);
     for (const ColourLayer* layer : {&layers.night_light, &layers.colour_filter, &layers.calibration_loading})

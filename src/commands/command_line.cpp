@@ -180,51 +180,34 @@ void describe_refusal(const CommandLine& command_line, char* out, std::size_t ro
 
 const char* usage_text()
 {
+    // Short: the exe carries it, and the manual and the README say more.
     return "Usage: gamma-reset [--calibration] [--monitor NAME]...\n"
            "       gamma-reset --check [--json] [--monitor NAME]...\n"
            "       gamma-reset --help | --version\n"
            "\n"
-           "Resets the gamma ramp of every monitor to the exact linear identity\n"
-           "(entry j of each channel = j x 257), undoing a tint or dimming left\n"
-           "by a game, a night-light tool or a calibration.\n"
-           "\n"
-           "  --check    read every monitor's ramp and say, one line each,\n"
-           "             whether it looks neutral, and if not, how it is off,\n"
-           "             then what else colours the screen; changes nothing\n"
-           "  --json     with --check: one JSON document for scripts, not lines\n"
-           "  --calibration  load each monitor's calibration from its ICC profile\n"
-           "             (the identity where it has none) instead of the identity:\n"
-           "             a plain reset puts back no correction at all\n"
+           "Resets every monitor's gamma ramp to the exact identity (entry j of each\n"
+           "channel = j x 257), undoing a tint left by a game, a night-light tool or\n"
+           "a calibration.\n"
+           "  --check         say how each monitor's ramp stands and what else colours\n"
+           "                  the screen; changes nothing\n"
+           "  --json          with --check: one JSON document for scripts\n"
+           "  --calibration   load each monitor's calibration from its ICC profile\n"
 #ifdef _WIN32
-           "  --monitor NAME  only this display (repeat for more), named as\n"
-           "             \\\\.\\DISPLAY2 or DISPLAY2\n"
+           "  --monitor NAME  only this display (repeat for more): DISPLAY2\n"
 #else
-           "  --monitor NAME  only this monitor (repeat for more), named by its\n"
-           "             output, such as DP-1\n"
+           "  --monitor NAME  only this monitor (repeat for more), by output: DP-1\n"
 #endif
-           "  --version  print the version\n"
+           "  --version       print the version\n"
            "\n"
-           "Exit status of a reset: 0 when every monitor took the identity ramp\n"
-           "(or its calibration), 1 when not (one line on standard error says why).\n"
-           "Exit status of --check: 0 when every monitor that shows a picture\n"
-           "looks neutral (the identity or its profile's calibration, within\n"
-           "1/255), 1 when one does not, 2 when the ramps could not be read, 3\n"
-           "when they look neutral but something else colours the screen (the\n"
+           "Exit status: 0 done, 1 not (standard error says why), 2 refused, nothing\n"
+           "touched. --check: 0 neutral (within 1/255), 1 a ramp is off (reset only\n"
+           "then), 2 cannot tell, 3 something else colours the screen (lines say what).\n"
 #ifdef _WIN32
-           "lines say what). Scripts should reset only on 1.\n"
+           "Options also as /check, /monitor:DISPLAY2, in any case; /? is help.\n"
+           "More in README.txt.\n";
 #else
-           "lines say what). A script should reset only on 1:\n"
-           "gamma-reset --check; [ $? = 1 ] && gamma-reset\n"
-#endif
-           "An unknown option, or a --monitor name that is no monitor's, is\n"
-           "refused with status 2, and nothing is touched.\n"
-           "\n"
-#ifdef _WIN32
-           "Help is also /?, -?, /h or /help; every option may be written with /\n"
-           "(/check, /monitor:DISPLAY2), in any letter case. Other words are ignored.\n";
-#else
-           "Other words are ignored. The manual: man gamma-reset, or in a build\n"
-           "tree man -l gamma-reset.1\n";
+           "  gamma-reset --check; [ $? = 1 ] && gamma-reset\n"
+           "More in man gamma-reset (in a build tree: man -l gamma-reset.1).\n";
 #endif
 }
 

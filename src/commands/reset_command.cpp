@@ -87,16 +87,22 @@ Failure reset_targets(Display* display, const CommandLine& command_line, Resampl
         return list.failure;
     auto** tables = static_cast<const std::uint16_t**>(std::calloc(std::size_t(list.count) + 1, sizeof(void*)));
     int left = 0, first_left = 0;
-    Failure failure{FailureKind::other, nullptr, "out of memory"};
-    if (tables && make_tables(list, identity, calibration, tables, left, first_left)) {
+    // Kept whole: built in place, each would bring its own writable copy
+    // into the Windows exe.
+    static char reason[1024];
+    static constexpr Failure out_of_memory{FailureKind::other, nullptr, "out of memory"};
+    static constexpr Failure targets_left{FailureKind::other, nullptr, reason};
+    Failure failure;
+    if (!tables || !make_tables(list, identity, calibration, tables, left, first_left)) {
+        failure = out_of_memory;
+    } else {
         const LoadResult result = load_tables(display, list, tables);
         failure = result.failure;
         // A target that failed its load says more than one left as it is;
         // one without a ramp less.
         if (left > 0 && (failure.kind == FailureKind::none || failure.kind == FailureKind::no_ramp)) {
-            static char reason[1024];
             describe_left_targets(list, left, first_left, result, reason, sizeof reason);
-            failure = {FailureKind::other, nullptr, reason};
+            failure = targets_left;
         }
     }
     for (int i = 0; calibration && tables && i < list.count; ++i)

@@ -211,6 +211,10 @@ struct ColourSettings {
     int loads_calibrations = -1;
 };
 
+// None of them read; one object, copied where needed: built in place, each
+// copy would bring a writable one of its own into the Windows exe.
+inline constexpr ColourSettings no_colour_settings;
+
 // Reads them, changing nothing; `calibration_loading`: whether to ask if
 // calibrations are loaded too. Valid until the display is closed.
 ColourSettings read_colour_settings(Display* display, bool calibration_loading);

@@ -120,8 +120,10 @@ RampVerdict judge_ramp(const std::uint16_t* channels, const std::uint16_t* ident
                        std::size_t size)
 {
     // The common case, a neutral ramp, at the speed of memcmp.
+    static constexpr RampVerdict exact{RampState::identity, RampShape::other, 0, 0, {100, 100, 100},
+                                       {100, 100, 100}, 0};
     if (!std::memcmp(channels, identity, 3 * sizeof *channels * size))
-        return {RampState::identity, RampShape::other, 0, 0, {100, 100, 100}, {100, 100, 100}, 0};
+        return exact;
     RampVerdict verdict{};
     std::size_t largest_at = 0;
     for (int c = 0; c < 3; ++c) {

@@ -15,7 +15,7 @@ unsigned read_code_point(const unsigned char* at, int& length)
             return 0xfffd;
         point = point << 6 | (at[i] & 0x3fu);
     }
-    const unsigned least[] = {0, 0x80, 0x800, 0x10000};
+    static constexpr unsigned least[] = {0, 0x80, 0x800, 0x10000};
     if (point < least[follow] || (point >= 0xd800 && point < 0xe000) || point > 0x10ffff)
         return 0xfffd;
     length = follow + 1;

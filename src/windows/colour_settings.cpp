@@ -57,7 +57,7 @@ int read_filter(RegGetValueCall get, const char* name)
 
 ColourSettings read_colour_settings(Display*, bool calibration_loading)
 {
-    ColourSettings settings;
+    ColourSettings settings = no_colour_settings;
     settings.kept = true;
     SYSTEMTIME now;
     GetLocalTime(&now);

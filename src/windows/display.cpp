@@ -36,6 +36,12 @@ Display the_display;
 char failure_what[200];
 char failure_words[300];
 char known_names[600];
+// The failures of fixed words, kept whole: built in place each would
+// bring its own writable copy into the exe.
+constexpr Failure out_of_memory{FailureKind::other, nullptr, "out of memory"};
+constexpr Failure no_gamma_ramp{FailureKind::no_ramp, nullptr, "no display has a gamma ramp"};
+constexpr Failure unknown_name{FailureKind::unknown_name, failure_what, nullptr, known_names};
+constexpr Failure screen_not_kept{FailureKind::not_kept, "the screen"};
 
 // Appends a name of the system's, of up to `length` UTF-16 units, as
 // every name is shown: UTF-8, control characters as '?'.
@@ -160,7 +166,7 @@ Failure check_chosen_names(const TargetRequest& request)
             append_text(known_names, sizeof known_names, d ? ", " : "");
             append_name(known_names, sizeof known_names, attached[d], 32);
         }
-        return {FailureKind::unknown_name, failure_what, nullptr, known_names};
+        return unknown_name;
     }
     return {};
 }
@@ -271,7 +277,7 @@ namespace {
 Failure list_into(Display* display, const TargetRequest& request)
 {
     if (!listed)
-        return {FailureKind::other, nullptr, "out of memory"};
+        return out_of_memory;
     any_chosen = request.name_count > 0;
     target_count = open_displays(request);
     // With no display listed, the screen's context is the one there is.
@@ -321,7 +327,7 @@ Failure list_into(Display* display, const TargetRequest& request)
         shown.ramp = has_ramp ? target.ramp.entries : nullptr;
     }
     if (request.ramps && !any_ramp && unreadable == 0)
-        return {FailureKind::no_ramp, nullptr, "no display has a gamma ramp"};
+        return no_gamma_ramp;
     return {};
 }
 
@@ -406,9 +412,9 @@ LoadResult load_tables(Display* display, const TargetList& list, const std::uint
         result.failure = {first_not_kept ? FailureKind::not_kept : FailureKind::refused, failure_what,
                           first_not_kept ? nullptr : failure_words, nullptr, failed - 1};
     else if (screen_outcome == Outcome::not_kept)
-        result.failure = {FailureKind::not_kept, "the screen"};
+        result.failure = screen_not_kept;
     else if (attached_count > 0 || screen_outcome == Outcome::no_ramp)
-        result.failure = {FailureKind::no_ramp, nullptr, "no display has a gamma ramp"};
+        result.failure = no_gamma_ramp;
     else
         result.failure = refused_with(nullptr, screen_code);
     return result;

@@ -1,13 +1,12 @@
 #include "error_text.h"
 
-#include <initializer_list>
-
 namespace {
 
 bool ends_a_sentence(WCHAR c)
 {
     // Latin, ideographic, fullwidth, halfwidth, Devanagari, Arabic, Ethiopic.
-    for (const WCHAR stop : {L'.', L'\u3002', L'\uff0e', L'\uff61', L'\u0964', L'\u06d4', L'\u1362'})
+    static constexpr WCHAR stops[] = {L'.', L'\u3002', L'\uff0e', L'\uff61', L'\u0964', L'\u06d4', L'\u1362'};
+    for (const WCHAR stop : stops)
         if (c == stop)
             return true;
     return false;
