@@ -1,5 +1,6 @@
 #include "check_command.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "calibration.h"
@@ -69,8 +70,8 @@ bool judge(Tally& tally, const GammaTarget& target, Judgement& judged)
 
 void write_line(const Tally& tally, const GammaTarget& target, const Judgement* judged)
 {
-    // Out of the stack frame, with room for a profile's long name twice.
-    static char line[2400];
+    // Room for a profile's long name twice.
+    char line[2400];
     line[0] = '\0';
     append_text(line, sizeof line, target.name);
     append_text(line, sizeof line, ": ");
@@ -82,9 +83,8 @@ void write_line(const Tally& tally, const GammaTarget& target, const Judgement* 
     } else {
         append_number(line, sizeof line, target.size);
         append_text(line, sizeof line, " entries, ");
-        static char words[1400];
-        describe_judgement(*judged, words, sizeof words);
-        append_text(line, sizeof line, words);
+        const std::size_t used = std::strlen(line);
+        describe_judgement(*judged, line + used, sizeof line - used);
         describe_profile(target, *judged, line, sizeof line);
         if (platform_has_desktops && tally.desktop && !looks_right(*judged))
             describe_desktop_on_monitor(*tally.desktop, line, sizeof line);
@@ -188,7 +188,7 @@ void tell_layer(Tally& tally, const ColourLayer& layer)
     tally.coloured_past_ramp += layer.colours;
     if (tally.json || !layer.said)
         return;
-    static char line[512];
+    char line[512];
     describe_layer(layer, line, sizeof line);
     write_text(tally.out, line);
     std::fputs("\n", tally.out);
@@ -208,7 +208,11 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
     Display* display = open_display(failure_start, failure_status, failure);
     TargetList list;
     if (display) {
-        list = list_targets(display, {command_line.monitors, command_line.monitor_count, true, true});
+        // Named first: assigned straight into the list, the result would
+        // take a slot that GCC aligns to 16 bytes, and realign the frame.
+        const TargetList listed =
+            list_targets(display, {command_line.monitors, command_line.monitor_count, true, true});
+        list = listed;
         failure = list.failure;
     }
     if (platform_has_desktops)

@@ -156,14 +156,18 @@ int run_gamma_reset(std::FILE* out, std::FILE* err, const CommandLine& command_l
 
     std::fputs("Setting...\n", out);
     std::fflush(out);
-    if (display)
-        failure = reset_targets(display, command_line, identity);
+    if (display) {
+        // Named first: assigned straight into the failure, the result would take a slot
+        // that GCC aligns to 16 bytes, and realign the whole frame for it.
+        const Failure reset = reset_targets(display, command_line, identity);
+        failure = reset;
+    }
     if (platform_has_desktops)
         refuse_choice_under_compositor(failure, command_line.monitors, command_line.monitor_count);
     // Written piece by piece: printf would bring a formatter of its own
     // into the Windows exe and triple its size.
     if (failure.kind != FailureKind::none) {
-        static char reason[1024];
+        char reason[1024];
         describe_failure(failure, reason, sizeof reason);
         // The one reset that asks the desktop: on X11 and Windows a reset
         // reads no layer.

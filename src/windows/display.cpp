@@ -56,11 +56,18 @@ void append_name(char* out, std::size_t room, const WCHAR* name, int length)
     append_text(out, room, shown);
 }
 
-// A refusal in the system's own words.
-Failure refused_with(const char* what, DWORD code)
+// The system's own words for a refusal, kept for its failure: alone where
+// the failure is not wanted, whose unused result would realign the frame.
+void keep_refusal_words(DWORD code)
 {
     failure_words[0] = '\0';
     append_text(failure_words, sizeof failure_words, windows_error_text(code));
+}
+
+// A refusal in the system's own words.
+Failure refused_with(const char* what, DWORD code)
+{
+    keep_refusal_words(code);
     return {FailureKind::refused, what, failure_words};
 }
 
@@ -394,7 +401,7 @@ LoadResult load_tables(Display* display, const TargetList& list, const std::uint
             append_text(failure_what, sizeof failure_what, target.own_name);
             first_not_kept = outcome == Outcome::not_kept;
             if (!first_not_kept)
-                refused_with(nullptr, code);
+                keep_refusal_words(code);
         }
     }
     if (screen_only)
@@ -415,8 +422,12 @@ LoadResult load_tables(Display* display, const TargetList& list, const std::uint
         result.failure = screen_not_kept;
     else if (attached_count > 0 || screen_outcome == Outcome::no_ramp)
         result.failure = no_gamma_ramp;
-    else
-        result.failure = refused_with(nullptr, screen_code);
+    else {
+        // Named first: assigned straight into a member, the result would take a slot
+        // that GCC aligns to 16 bytes, and realign the whole frame for it.
+        const Failure refused = refused_with(nullptr, screen_code);
+        result.failure = refused;
+    }
     return result;
 }
 
