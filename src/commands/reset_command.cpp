@@ -87,8 +87,8 @@ Failure reset_targets(Display* display, const CommandLine& command_line, Resampl
         return list.failure;
     auto** tables = static_cast<const std::uint16_t**>(std::calloc(std::size_t(list.count) + 1, sizeof(void*)));
     int left = 0, first_left = 0;
-    // Kept whole: built in place, each would bring its own writable copy
-    // into the Windows exe.
+    // Kept whole: built in place, each would take a writable copy of its
+    // own in the Windows exe.
     static char reason[1024];
     static constexpr Failure out_of_memory{FailureKind::other, nullptr, "out of memory"};
     static constexpr Failure targets_left{FailureKind::other, nullptr, reason};
@@ -157,8 +157,8 @@ int run_gamma_reset(std::FILE* out, std::FILE* err, const CommandLine& command_l
     std::fputs("Setting...\n", out);
     std::fflush(out);
     if (display) {
-        // Named first: assigned straight into the failure, the result would take a slot
-        // that GCC aligns to 16 bytes, and realign the whole frame for it.
+        // Named first: assigned straight into `failure`, the result would
+        // take a slot that GCC aligns to 16 bytes, realigning the frame.
         const Failure reset = reset_targets(display, command_line, identity);
         failure = reset;
     }

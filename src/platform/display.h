@@ -211,8 +211,8 @@ struct ColourSettings {
     int loads_calibrations = -1;
 };
 
-// None of them read; one object, copied where needed: built in place, each
-// copy would bring a writable one of its own into the Windows exe.
+// None of them read: one object, copied where needed (built in place,
+// each would take a writable copy of its own in the Windows exe).
 inline constexpr ColourSettings no_colour_settings;
 
 // Reads them, changing nothing; `calibration_loading`: whether to ask if

@@ -119,7 +119,9 @@ bool looks_neutral(const RampVerdict& verdict)
 RampVerdict judge_ramp(const std::uint16_t* channels, const std::uint16_t* identity,
                        std::size_t size)
 {
-    // The common case, a neutral ramp, at the speed of memcmp.
+    // The common case, a neutral ramp, at the speed of memcmp. Its verdict
+    // is kept whole: built in place, it would take a writable copy in the
+    // Windows exe.
     static constexpr RampVerdict exact{RampState::identity, RampShape::other, 0, 0, {100, 100, 100},
                                        {100, 100, 100}, 0};
     if (!std::memcmp(channels, identity, 3 * sizeof *channels * size))

@@ -36,8 +36,8 @@ Display the_display;
 char failure_what[200];
 char failure_words[300];
 char known_names[600];
-// The failures of fixed words, kept whole: built in place each would
-// bring its own writable copy into the exe.
+// The failures of fixed words, kept whole: built in place, each would
+// take a writable copy of its own in the exe.
 constexpr Failure out_of_memory{FailureKind::other, nullptr, "out of memory"};
 constexpr Failure no_gamma_ramp{FailureKind::no_ramp, nullptr, "no display has a gamma ramp"};
 constexpr Failure unknown_name{FailureKind::unknown_name, failure_what, nullptr, known_names};
@@ -423,8 +423,8 @@ LoadResult load_tables(Display* display, const TargetList& list, const std::uint
     else if (attached_count > 0 || screen_outcome == Outcome::no_ramp)
         result.failure = no_gamma_ramp;
     else {
-        // Named first: assigned straight into a member, the result would take a slot
-        // that GCC aligns to 16 bytes, and realign the whole frame for it.
+        // Named first: assigned straight into a member, the result would
+        // take a slot that GCC aligns to 16 bytes, realigning the frame.
         const Failure refused = refused_with(nullptr, screen_code);
         result.failure = refused;
     }
