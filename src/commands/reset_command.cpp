@@ -87,10 +87,9 @@ Failure reset_targets(Display* display, const CommandLine& command_line, Resampl
         return list.failure;
     auto** tables = static_cast<const std::uint16_t**>(std::calloc(std::size_t(list.count) + 1, sizeof(void*)));
     int left = 0, first_left = 0;
-    // Kept whole: built in place, each would take a writable copy of its
-    // own in the Windows exe.
+    // Kept whole: built in place, it would take a writable copy of its own
+    // in the Windows exe.
     static char reason[1024];
-    static constexpr Failure out_of_memory{FailureKind::other, nullptr, "out of memory"};
     static constexpr Failure targets_left{FailureKind::other, nullptr, reason};
     Failure failure;
     if (!tables || !make_tables(list, identity, calibration, tables, left, first_left)) {

@@ -40,6 +40,10 @@ struct Failure {
     int others_took = 0;
 };
 
+// Out of memory, as every layer fails for it: one object, kept whole (built
+// in place, each would take a writable copy of its own in the Windows exe).
+inline constexpr Failure out_of_memory{FailureKind::other, nullptr, "out of memory"};
+
 // The words a platform's lines use: for what refuses a ramp ("the X
 // server"), a target ("CRTC") and a monitor ("monitor"); on Windows a
 // target and a monitor are both a "display".

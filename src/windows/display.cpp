@@ -38,7 +38,6 @@ char failure_words[300];
 char known_names[600];
 // The failures of fixed words, kept whole: built in place, each would
 // take a writable copy of its own in the exe.
-constexpr Failure out_of_memory{FailureKind::other, nullptr, "out of memory"};
 constexpr Failure no_gamma_ramp{FailureKind::no_ramp, nullptr, "no display has a gamma ramp"};
 constexpr Failure unknown_name{FailureKind::unknown_name, failure_what, nullptr, known_names};
 constexpr Failure screen_not_kept{FailureKind::not_kept, "the screen"};

@@ -195,7 +195,7 @@ Failure make_targets(Display& display, const TargetRequest& request, TargetList&
     display.kept = allocate<bool>(static_cast<std::size_t>(crtcs.count));
     display.outcomes = allocate<LoadOutcome>(room);
     if (!display.targets || !display.crtc_of || !display.texts || !display.kept || !display.outcomes)
-        return {FailureKind::other, nullptr, "out of memory"};
+        return out_of_memory;
     const bool names = names_asked(request);
     int count = 0;
     for (int i = 0; i < crtcs.count; ++i) {
@@ -298,7 +298,7 @@ LoadResult load_tables(Display* display, const TargetList& list, const std::uint
     auto crtc_tables = allocate<const std::uint16_t*>(static_cast<std::size_t>(crtcs.count));
     if (!crtc_tables) {
         stop_deadline();
-        result.failure = {FailureKind::other, nullptr, "out of memory"};
+        result.failure = out_of_memory;
         return result;
     }
     for (int i = 0; i < crtcs.count; ++i) {
