@@ -12,7 +12,7 @@ root=$PWD
 
 for preset in native windows; do
     cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" --parallel "$(nproc)" >/dev/null
 done
 native=$root/build/native
 windows=$root/build/windows

@@ -13,6 +13,7 @@
 #                              the PE parser, a YAML parser, locales, and XCB to
 #                              build the helper that sets a root window's
 #                              profile
+#   install-deps.sh roots      make a fresh Debian root (scripts/test-on.sh)
 #   install-deps.sh all        every preset's, and the benchmark's
 set -euo pipefail
 
@@ -20,10 +21,11 @@ program=(cmake make g++ pkg-config libxcb1-dev libxcb-randr0-dev libsystemd-dev 
 x_servers=(xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xauth)
 # Desktops to check against: GNOME's (mutter, its colour daemon, dconf for
 # its settings, and colord, through which mutter sets an X11 session's
-# ramps), KDE's (KWin on Wayland and on X11), sway with wlsunset, a session
+# ramps), KDE's (KWin on Wayland and on X11, and its night light, which
+# Debian 13's kwin-wayland does not pull in), sway with wlsunset, a session
 # bus and gdbus to drive them.
-desktops=(mutter gnome-settings-daemon dconf-service colord kwin-wayland kwin-x11 sway wlsunset dbus-daemon
-          libglib2.0-bin)
+desktops=(mutter gnome-settings-daemon dconf-service colord kwin-wayland kwin-x11 kwin-common sway wlsunset
+          dbus-daemon libglib2.0-bin)
 native=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3 valgrind
         dpkg-dev file lintian man-db liblcms2-dev redshift gammastep "${desktops[@]}")
 sanitize=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3 liblcms2-dev redshift gammastep
@@ -31,14 +33,16 @@ sanitize=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3 l
 windows=(cmake make googletest g++-mingw-w64-i686 wine wine32:i386 libxxf86vm1:i386 libxrandr2:i386
          "${x_servers[@]}" python3 python3-pefile python3-yaml locales gcc pkg-config libxcb1-dev libxcb-randr0-dev)
 bench=(hyperfine time)
+roots=(debootstrap)
 
 case ${1:-} in
     program) wanted=("${program[@]}") ;;
     native) wanted=("${native[@]}") ;;
     sanitize) wanted=("${sanitize[@]}") ;;
     windows) wanted=("${windows[@]}") ;;
+    roots) wanted=("${roots[@]}") ;;
     all) wanted=("${native[@]}" "${sanitize[@]}" "${windows[@]}" "${bench[@]}") ;;
-    *) echo "usage: $0 program|native|sanitize|windows|all" >&2; exit 2 ;;
+    *) echo "usage: $0 program|native|sanitize|windows|roots|all" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh program
 cmake --preset program >/dev/null
-cmake --build --preset program >/dev/null
+cmake --build --preset program --parallel "$(nproc)" >/dev/null
 reset=build/program/gamma-reset
 probe=build/program/tools/crtc-gamma
 

@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# As many jobs as this machine has cores, for the builds and the tests.
+jobs=$(nproc)
 scripts/install-deps.sh all
 presets=(native windows sanitize)
 for preset in "${presets[@]}"; do
@@ -13,13 +15,13 @@ for preset in "${presets[@]}"; do
     # Warnings fail the build here; people who build by hand with another
     # compiler are not held to that.
     cmake --preset "$preset" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-    cmake --build --preset "$preset"
+    cmake --build --preset "$preset" --parallel "$jobs"
 done
 total=0
 skips=()
 for preset in "${presets[@]}"; do
     echo "== $preset: tests"
-    ctest --preset "$preset" | tee "build/$preset/ctest-summary.log"
+    ctest --preset "$preset" --parallel "$jobs" | tee "build/$preset/ctest-summary.log"
     count=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "build/$preset/ctest-summary.log")
     total=$(( total + count ))
     # A skipped test says why in a line of its own: "SKIP: name: reason".

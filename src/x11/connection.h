@@ -13,7 +13,7 @@ constexpr int max_screens = 255;
 // screens of that server that the run acts on, by their root windows.
 struct XDisplay {
     xcb_connection_t* connection;
-    unsigned extension_marker;  // a request answered after the RandR query
+    unsigned extension_marker;  // a request answered after the extension queries
     int first_screen;           // the X screen number of roots[0]
     int screen_count;
     xcb_window_t roots[max_screens];

@@ -4,13 +4,14 @@
 //
 // Round trips are the cost that counts, so each step sends all its requests
 // before it waits for the first answer. After the set-up (connection.cpp)
-// a reset takes four: the RandR extension, then its version with every
-// screen's CRTCs (randr.cpp), then every CRTC's gamma size with the first
-// output of each screen, then the ramps, each read back behind its set
-// (ramps.cpp); a CRTC that did not take its ramp costs a round trip for
-// each try more. A check takes three: its third asks every ramp and every
-// output's name with the sizes. The outputs' names cost a reset nothing
-// until a CRTC fails. The list is the first three, the load the fourth.
+// a reset takes four: the RandR and XWAYLAND extensions, then RandR's
+// version with every screen's CRTCs (randr.cpp), then every CRTC's gamma
+// size with the first output of each screen, then the ramps, each read
+// back behind its set (ramps.cpp); a CRTC that did not take its ramp costs
+// a round trip for each try more. A check takes three: its third asks
+// every ramp and every output's name with the sizes. The outputs' names
+// cost a reset nothing until a CRTC fails. The list is the first three,
+// the load the fourth.
 
 #include "display.h"
 
@@ -267,9 +268,11 @@ Display* open_display(const char* failure_line_start, int failure_status, Failur
                    failure_text()};
         return nullptr;
     }
-    // Ask for RandR now, so its answer is on its way while the ramp is
-    // built, with a request behind it whose answer says it has come.
+    // Ask for RandR (and whether this is Xwayland) now, so the answers are
+    // on their way while the ramp is built, with a request behind them
+    // whose answer says they have come.
     xcb_prefetch_extension_data(x.connection, &xcb_randr_id);
+    xcb_prefetch_extension_data(x.connection, &xwayland_extension);
     x.extension_marker = xcb_get_input_focus(x.connection).sequence;
     xcb_flush(x.connection);
     return &the_display;

@@ -3,11 +3,22 @@
 #include <cstdio>
 #include <cstring>
 
+#include <xcb/xcbext.h>
+
 #include "failure.h"
 #include "shown_text.h"
 #include "wait.h"
 
+xcb_extension_t xwayland_extension = {"XWAYLAND", 0};
+
 namespace {
+
+void set_xwayland_failure()
+{
+    set_compositor_failure("the X display \"%s\" is Xwayland, where the Wayland compositor owns gamma: "
+                           "use its night-light or colour settings",
+                           shown_display());
+}
 
 bool randr_version_at_least(const xcb_randr_query_version_reply_t& version, unsigned major,
                             unsigned minor)
@@ -211,7 +222,7 @@ bool take_output_info(xcb_connection_t* connection, Crtcs& crtcs, const unsigned
         OutputState& state = crtcs.output(i).state;
         make_shown_name(name, length, state.name, sizeof state.name);
         state.connected = info->connection == XCB_RANDR_CONNECTION_CONNECTED;
-        // Xwayland's outputs are named XWAYLAND0, XWAYLAND1, ...
+        // Before its extension, Xwayland named its outputs XWAYLAND0, ...
         xwayland = xwayland || (length >= 8 && !std::memcmp(name, "XWAYLAND", 8));
         // An output drives a CRTC of its own screen.
         for (int k = 0; k < crtcs.count; ++k) {
@@ -234,6 +245,11 @@ bool list_crtcs(xcb_connection_t* connection, const XDisplay& display, Crtcs& cr
     wait_for_reply<xcb_get_input_focus_reply_t>(connection, display.extension_marker);
     if (connection_failed(connection))
         return false;
+    const auto* xwayland = xcb_get_extension_data(connection, &xwayland_extension);
+    if (xwayland && xwayland->present) {
+        set_xwayland_failure();
+        return false;
+    }
     const auto* randr = xcb_get_extension_data(connection, &xcb_randr_id);
     if (!randr || !randr->present) {
         set_missing_randr_failure(connection, reading);
@@ -300,9 +316,7 @@ bool read_gamma_sizes_and_names(xcb_connection_t* connection, Crtcs& crtcs, bool
     if (connection_failed(connection))
         return false;
     if (xwayland) {
-        set_compositor_failure("the X display \"%s\" is Xwayland, where the Wayland compositor owns gamma: "
-                               "use its night-light or colour settings",
-                               shown_display());
+        set_xwayland_failure();
         return false;
     }
     return true;

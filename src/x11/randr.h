@@ -11,16 +11,21 @@
 #include "connection.h"
 #include "crtcs.h"
 
+// Xwayland's own extension, which Xwayland 23.1 and later offer whatever
+// their outputs are called; asked with RandR, in the same round trip.
+extern xcb_extension_t xwayland_extension;
+
 // Collects every screen's CRTCs and outputs; false, with the reason, when
-// RandR is missing or too old, or the server does not list them.
+// the display is Xwayland by its extension, RandR is missing or too old,
+// or the server does not list them.
 // `reading` says, in the reason, what RandR was needed for.
 bool list_crtcs(xcb_connection_t* connection, const XDisplay& display, Crtcs& crtcs, bool reading);
 
 // Asks every CRTC's gamma size, and in the same round trip the first output
-// of each screen (which tells Xwayland: it would take a ramp, read it back
-// as set, and never show it) or, with `every_name`, every output, which
-// names the CRTCs. False, with the reason, when a size cannot be had or the
-// display is Xwayland.
+// of each screen (whose name tells an Xwayland older than its extension:
+// it would take a ramp, read it back as set, and never show it) or, with
+// `every_name`, every output, which names the CRTCs. False, with the
+// reason, when a size cannot be had or the display is Xwayland.
 bool read_gamma_sizes_and_names(xcb_connection_t* connection, Crtcs& crtcs, bool every_name);
 
 // Names the CRTCs after their outputs, in a round trip of its own: for a

@@ -44,16 +44,18 @@ Bytes written_by_lcms(cmsToneCurve* const curves[3], double version = 4.3)
     return saved(profile);
 }
 
+// Checked: a fixture that writes past the bytes it made is a test's own
+// fault, and must say so.
 void put32(Bytes& bytes, std::size_t at, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<unsigned char>(value >> (24 - 8 * i));
+        bytes.at(at + i) = static_cast<unsigned char>(value >> (24 - 8 * i));
 }
 
 void put16(Bytes& bytes, std::size_t at, unsigned value)
 {
-    bytes[at] = static_cast<unsigned char>(value >> 8);
-    bytes[at + 1] = static_cast<unsigned char>(value);
+    bytes.at(at) = static_cast<unsigned char>(value >> 8);
+    bytes.at(at + 1) = static_cast<unsigned char>(value);
 }
 
 struct NamedTag {

@@ -19,6 +19,7 @@ import time
 
 RANDR_OPCODE = 140
 BIGREQ_OPCODE = 141
+XWAYLAND_OPCODE = 142
 QUERY_EXTENSION = 98
 LIST_EXTENSIONS = 99
 GET_INPUT_FOCUS = 43
@@ -47,6 +48,7 @@ class Scenario:
     randr: tuple = (1, 6)           # None: no RandR extension
     untrusted: bool = False         # shows the connection only two extensions
     output_name: bytes = b"DUMMY0"
+    xwayland: bool = False          # offers the XWAYLAND extension, as Xwayland 23.1 and later do
     second_output: bool = False     # DUMMY1, on the second CRTC
     screens: int = 1                # real screens in the set-up
     bare_screen: int = None         # a screen whose resources list no CRTC and no output
@@ -264,6 +266,8 @@ class FakeXServer:
                 self.requests.append("QueryExtension " + name.decode())
                 if name == b"RANDR" and s.randr and not s.untrusted:
                     present = struct.pack("<BBBB", 1, RANDR_OPCODE, 89, 146)
+                elif name == b"XWAYLAND" and s.xwayland and not s.untrusted:
+                    present = struct.pack("<BBBB", 1, XWAYLAND_OPCODE, 0, 0)
                 elif name == b"BIG-REQUESTS" and s.big_requests:
                     present = struct.pack("<BBBB", 1, BIGREQ_OPCODE, 0, 0)
                 else:
@@ -274,6 +278,7 @@ class FakeXServer:
                 names = [b"BIG-REQUESTS", b"XC-MISC"]
                 if not s.untrusted:
                     names += [b"MIT-SHM", b"XKEYBOARD"] + ([b"RANDR"] if s.randr else [])
+                    names += [b"XWAYLAND"] if s.xwayland else []
                 listed = b"".join(bytes([len(n)]) + n for n in names)
                 self._send(reply(sequence, len(names), b"\0" * 24 + listed))
             elif opcode == INTERN_ATOM:

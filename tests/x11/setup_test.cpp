@@ -13,7 +13,7 @@ struct SetupBuilder {
     std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(40);
     void put16(std::size_t at, std::uint16_t value) { std::memcpy(&bytes[at], &value, 2); }
     void put32(std::size_t at, std::uint32_t value) { std::memcpy(&bytes[at], &value, 4); }
-    void append(std::size_t count) { bytes.resize(bytes.size() + count); }
+    void append(std::size_t count) { bytes.insert(bytes.end(), count, std::uint8_t{0}); }
 
     SetupBuilder(int vendor_bytes, int formats)
     {
