@@ -22,15 +22,23 @@ constexpr unsigned points = sizeof white_points / sizeof white_points[0];
 // steps, and the table's rounding.
 constexpr int tolerance = 12;
 
-// Whether the channel is a straight line from black to `top`: every
-// entry within 1 % of full scale of it.
+// One per cent of full scale.
+constexpr double percent = 655.35;
+
+// Whether the channel is a straight line from black to `top`, as
+// night-light tools make it: every entry within 1 % of full scale of it.
+// KWin 6 on X11 bends its line below that near black (at 3500 K its green
+// stays 0 for the first 15 of 256 entries; at 2700 K its blue falls 6.1 %
+// short), so in the bottom half an entry may fall short by up to 7 %. A
+// gamma curve bends the top half as well, and stays apart.
 bool straight(const std::uint16_t* channel, std::size_t size)
 {
     const double top = channel[size - 1];
     for (std::size_t k = 0; k < size; ++k) {
         const double line = top * double(k) / double(size - 1);
         const double off = double(channel[k]) - line;
-        if (off > 655.35 || off < -655.35)
+        const double shortfall = 2 * k < size ? 7 * percent : percent;
+        if (off > percent || off < -shortfall)
             return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "ramp_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -203,25 +204,41 @@ namespace {
 
 // A night-light tool's ramp, each channel scaled to the white point of a
 // temperature (a little off the measured one, as 16 bits and another
-// tool's rounding make it), also dimmed, at other sizes, is named by it; a
-// ramp that is near one but no straight line, or whose channels are alike,
-// is not. Real redshift and gammastep ramps are named in x11_check.sh.
+// tool's rounding make it), also dimmed, at other sizes, and as KWin 6
+// bends it below the line near black, is named by it; a ramp that is near
+// one but curved (squared, or a gamma curve that bends its top half too),
+// or whose channels are alike, is not. Real redshift, gammastep and KWin
+// ramps are named in x11_check.sh, x11_night_light_tools.sh and x11_kde.sh.
 TEST(RampCheck, NamesTheTemperatureOfANightLightToolsTint)
 {
+    enum class Shape { line, squared, gamma, bent_near_black };
     const struct {
         unsigned kelvin;
         double green, blue, brightness;
         std::size_t size;
-        bool curved;
+        Shape shape;
         unsigned named;
     } cases[] = {
-        {4500, 0.8706, 0.7351, 1.0, 256, false, 4500},
-        {1200, 0.3094, 0.0, 1.0, 1024, false, 1200},
-        {3400, 0.7693, 0.5242, 0.7, 256, false, 3400},
-        {2700, 0.6800, 0.3440, 1.0, 4096, false, 2700},
-        {6000, 0.9711, 0.9431, 1.0, 256, false, 6000},
-        {4500, 0.8706, 0.7351, 1.0, 256, true, 0},
-        {6500, 1.0, 1.0, 0.5, 256, false, 0},
+        {4500, 0.8706, 0.7351, 1.0, 256, Shape::line, 4500},
+        {1200, 0.3094, 0.0, 1.0, 1024, Shape::line, 1200},
+        {3400, 0.7693, 0.5242, 0.7, 256, Shape::line, 3400},
+        {2700, 0.6800, 0.3440, 1.0, 4096, Shape::line, 2700},
+        {6000, 0.9711, 0.9431, 1.0, 256, Shape::line, 6000},
+        {3500, 0.7792, 0.5447, 1.0, 256, Shape::bent_near_black, 3500},
+        {4500, 0.8706, 0.7351, 1.0, 256, Shape::squared, 0},
+        {4500, 0.8706, 0.7351, 1.0, 256, Shape::gamma, 0},
+        {6500, 1.0, 1.0, 0.5, 256, Shape::line, 0},
+    };
+    const auto shaped = [](Shape shape, double x) {
+        switch (shape) {
+        case Shape::squared: return x * x;
+        case Shape::gamma: return std::pow(x, 1.25);
+        // Short of the line by up to 6 % of full scale near black, and by
+        // nothing in the top half.
+        case Shape::bent_near_black: return std::max(0.0, x - 0.06 * std::pow(1.0 - x, 8.0));
+        case Shape::line: break;
+        }
+        return x;
     };
     for (const auto& c : cases) {
         std::vector<std::uint16_t> channels(3 * c.size), identity(3 * c.size);
@@ -229,7 +246,7 @@ TEST(RampCheck, NamesTheTemperatureOfANightLightToolsTint)
         for (std::size_t k = 0; k < c.size; ++k) {
             const double x = double(k) / double(c.size - 1);
             for (std::size_t ch = 0; ch < 3; ++ch) {
-                const double value = (c.curved ? x * x : x) * white[ch] * c.brightness;
+                const double value = shaped(c.shape, x) * white[ch] * c.brightness;
                 channels[ch * c.size + k] = static_cast<std::uint16_t>(value * 65535.0 + 0.5);
                 identity[ch * c.size + k] = static_cast<std::uint16_t>(x * 65535.0 + 0.5);
             }

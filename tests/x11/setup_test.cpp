@@ -8,12 +8,18 @@
 
 namespace {
 
-// A set-up block as the server sends it, built field by field.
+// A set-up block as the server sends it, built field by field in a buffer
+// of a fixed size, which no block here comes near.
 struct SetupBuilder {
-    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(40);
+    std::uint8_t bytes[1024] = {};
+    std::size_t size = 40;
     void put16(std::size_t at, std::uint16_t value) { std::memcpy(&bytes[at], &value, 2); }
     void put32(std::size_t at, std::uint32_t value) { std::memcpy(&bytes[at], &value, 4); }
-    void append(std::size_t count) { bytes.insert(bytes.end(), count, std::uint8_t{0}); }
+    void append(std::size_t count)
+    {
+        size += count;
+        EXPECT_LE(size, sizeof bytes);
+    }
 
     SetupBuilder(int vendor_bytes, int formats)
     {
@@ -24,7 +30,7 @@ struct SetupBuilder {
     // A screen with one depth of `visuals` visuals.
     void add_screen(xcb_window_t root, int visuals)
     {
-        const std::size_t at = bytes.size();
+        const std::size_t at = size;
         append(40 + 8 + 24 * visuals);
         put32(at, root);
         bytes[at + 39] = 1;
@@ -34,10 +40,9 @@ struct SetupBuilder {
     int list(xcb_window_t* roots, int room, std::size_t cut = 0) const
     {
         // Kept 4-aligned, as libxcb holds it.
-        std::vector<std::uint32_t> aligned((bytes.size() + 3) / 4);
-        std::memcpy(aligned.data(), bytes.data(), bytes.size());
-        return list_root_windows(reinterpret_cast<const xcb_setup_t*>(aligned.data()),
-                                 bytes.size() - cut, roots, room);
+        std::vector<std::uint32_t> aligned((size + 3) / 4);
+        std::memcpy(aligned.data(), bytes, size);
+        return list_root_windows(reinterpret_cast<const xcb_setup_t*>(aligned.data()), size - cut, roots, room);
     }
 };
 
