@@ -7,11 +7,55 @@
 
 namespace {
 
+void append_kelvin(ColourLayer& layer, const char* before, int kelvin)
+{
+    append_text(layer.detail, sizeof layer.detail, before);
+    append_number(layer.detail, sizeof layer.detail, static_cast<unsigned long>(kelvin));
+    append_text(layer.detail, sizeof layer.detail, " K");
+}
+
+// GNOME's stays active through its hours while switched off for the day:
+// then its temperature goes back to daylight's.
+void read_gnome_state(const DesktopColours& colours, ColourLayer& light)
+{
+    const bool off_for_today = colours.off_until_tomorrow == 1;
+    light.colours = colours.active == 1 && !off_for_today;
+    light.state = colours.active < 0 ? "cannot be told"
+                  : off_for_today    ? "off until tomorrow"
+                  : light.colours    ? "on"
+                                     : "off";
+    if (light.colours && colours.kelvin > 0)
+        append_kelvin(light, "", colours.kelvin);
+}
+
+// KWin's, in its own words: its switch, a program that suspends it
+// (KWin's inhibit()), a fade on its way to a temperature, and a schedule
+// that is in the day (KWin runs all day then, at 6500 K).
+void read_kde_state(const DesktopColours& colours, ColourLayer& light)
+{
+    const bool on = colours.enabled != 0 && colours.inhibited != 1 && colours.active == 1;
+    const bool changing =
+        on && colours.kelvin > 0 && colours.target_kelvin > 0 && colours.kelvin != colours.target_kelvin;
+    const bool day = on && !changing && (colours.daylight == 1 || colours.kelvin >= 6500);
+    light.colours = on && !day;
+    light.state = colours.enabled == 0     ? "off"
+                  : colours.inhibited == 1 ? "suspended"
+                  : colours.active < 0     ? "cannot be told"
+                  : !on                    ? "off"
+                  : changing               ? "changing"
+                  : day                    ? "on a schedule, off now"
+                                           : "on";
+    if (changing)
+        append_kelvin(light, "to ", colours.target_kelvin);
+    else if (light.colours && colours.kelvin > 0)
+        append_kelvin(light, "", colours.kelvin);
+}
+
 void read_night_light(const DesktopColours& colours, DesktopLayers& layers)
 {
     ColourLayer& light = layers.night_light;
-    const bool gnome = colours.desktop == Desktop::gnome;
-    layers.desktop = gnome ? "GNOME" : colours.desktop == Desktop::kde ? "KDE" : nullptr;
+    const Desktop desktop = colours.desktop;
+    layers.desktop = desktop == Desktop::gnome ? "GNOME" : desktop == Desktop::none ? nullptr : "KDE";
     if (!layers.desktop) {
         // Said only where the bus could not be asked: a session whose
         // desktop keeps no night light there has nothing to say.
@@ -22,27 +66,27 @@ void read_night_light(const DesktopColours& colours, DesktopLayers& layers)
             append_text(light.detail, sizeof light.detail, colours.unasked);
         return;
     }
-    light.title = gnome ? "Night Light (GNOME)" : "Night Color (KDE)";
     light.said = true;
-    // GNOME's stays active through its hours while switched off for the
-    // day: then its temperature goes back to daylight's.
-    const bool off_for_today = colours.off_until_tomorrow == 1;
-    light.colours = colours.active == 1 && !off_for_today;
-    light.state = colours.active < 0 ? "cannot be told"
-                  : off_for_today    ? "off until tomorrow"
-                  : light.colours    ? "on"
-                                     : "off";
-    if (!light.colours)
-        return;
-    if (colours.kelvin > 0) {
-        append_number(light.detail, sizeof light.detail, static_cast<unsigned long>(colours.kelvin));
-        append_text(light.detail, sizeof light.detail, " K");
+    // Each in its own release's names: Plasma 6 renamed Night Color and
+    // moved its page.
+    if (desktop == Desktop::gnome) {
+        light.title = "Night Light (GNOME)";
+        light.undo = "switch it off in Settings > Displays > Night Light, or run: gsettings set "
+                     "org.gnome.settings-daemon.plugins.color night-light-enabled false; for today "
+                     "only: busctl --user set-property org.gnome.SettingsDaemon.Color "
+                     "/org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color DisabledUntilTomorrow b true";
+        read_gnome_state(colours, light);
+    } else if (desktop == Desktop::plasma6) {
+        light.title = "Night Light (KDE)";
+        light.undo = "switch it off in System Settings > Colors & Themes > Night Light";
+        read_kde_state(colours, light);
+    } else {
+        light.title = "Night Color (KDE)";
+        light.undo = "switch it off in System Settings > Display and Monitor > Night Color";
+        read_kde_state(colours, light);
     }
-    light.undo = gnome ? "switch it off in Settings > Displays > Night Light, or run: gsettings set "
-                         "org.gnome.settings-daemon.plugins.color night-light-enabled false; for today "
-                         "only: busctl --user set-property org.gnome.SettingsDaemon.Color "
-                         "/org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color DisabledUntilTomorrow b true"
-                       : "switch it off in System Settings > Display and Monitor > Night Color";
+    if (!light.colours)
+        light.undo = nullptr;
 }
 
 // hyprsunset's own identity is 6000 K at gamma 100 %: anything else
@@ -88,7 +132,8 @@ void describe_desktop_on_monitor(const DesktopLayers& layers, char* line, std::s
         return;
     append_text(line, room, "; ");
     append_text(line, room, light.title);
-    append_text(line, room, " is on");
+    append_text(line, room, " is ");
+    append_text(line, room, light.state);
     append_layer_detail(light, line, room);
     append_text(line, room, " and sets this ramp: ");
     append_text(line, room, light.undo);

@@ -225,9 +225,10 @@ ColourSettings read_colour_settings(Display* display, bool calibration_loading);
 
 // What a desktop on Linux keeps of the colours itself: its own night light,
 // as it tells it on the session bus (GNOME's Night Light, KDE's Night
-// Color), and hyprsunset, where Hyprland's session has its socket. Nothing
-// here asks for gamma control or changes a setting.
-enum class Desktop { none, gnome, kde };
+// Color in Plasma 5 and Night Light in Plasma 6), and hyprsunset, where
+// Hyprland's session has its socket. Nothing here asks for gamma control
+// or changes a setting.
+enum class Desktop { none, gnome, plasma5, plasma6 };
 
 struct DesktopColours {
     bool asked = false;  // false where the platform has no such desktops (Windows)
@@ -238,6 +239,13 @@ struct DesktopColours {
     int active = -1;                  // 1: it colours the screen now; 0: not; -1: not told
     int kelvin = 0;                   // its temperature now; 0: not told
     int off_until_tomorrow = -1;      // GNOME's: switched off for the rest of the day
+    // KDE's, as KWin tells them (-1: not told): whether its switch is on,
+    // whether a program suspends it, whether its schedule is in the day,
+    // and the temperature it is on its way to (0: not told).
+    int enabled = -1;
+    int inhibited = -1;
+    int daylight = -1;
+    int target_kelvin = 0;
     // hyprsunset's socket, null where there is none, and what it answered:
     // its temperature (0: no answer) and gamma in percent (-1: no answer).
     const char* hyprsunset = nullptr;

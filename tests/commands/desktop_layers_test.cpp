@@ -13,6 +13,7 @@ constexpr const char* gnome_undo =
     "switch it off in Settings > Displays > Night Light, or run: gsettings set org.gnome.settings-daemon.plugins.color "
     "night-light-enabled false; for today only: busctl --user set-property org.gnome.SettingsDaemon.Color "
     "/org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color DisabledUntilTomorrow b true";
+constexpr const char* plasma6_undo = "switch it off in System Settings > Colors & Themes > Night Light";
 constexpr const char* compositor_error = "gamma-reset: could not read the gamma ramps: the compositor owns gamma here\n";
 
 }  // namespace
@@ -37,7 +38,38 @@ TEST(DesktopLayers, SaysWhatColoursTheScreenWhereTheCompositorOwnsGamma)
         {"GNOME, off until tomorrow",
          {.asked = true, .desktop = Desktop::gnome, .active = 1, .kelvin = 6500, .off_until_tomorrow = 1}, {},
          "Night Light (GNOME): off until tomorrow\n", "", 0},
-        {"KDE, on", {.asked = true, .desktop = Desktop::kde, .active = 1, .kelvin = 3500}, {}, kde_line, "", 3},
+        {"KDE (Plasma 5), on", {.asked = true, .desktop = Desktop::plasma5, .active = 1, .kelvin = 3500}, {}, kde_line,
+         "", 3},
+        // Plasma 6, as KWin reports its states.
+        {"Plasma 6, on",
+         {.asked = true, .desktop = Desktop::plasma6, .active = 1, .kelvin = 3500, .enabled = 1, .inhibited = 0,
+          .daylight = 0, .target_kelvin = 3500},
+         {}, std::string("Night Light (KDE): on (3500 K): ") + plasma6_undo + "\n", "", 3},
+        // By day KWin runs at 6500 K, its schedule's night hours away.
+        {"Plasma 6, on a schedule by day",
+         {.asked = true, .desktop = Desktop::plasma6, .active = 1, .kelvin = 6500, .enabled = 1, .inhibited = 0,
+          .daylight = 1, .target_kelvin = 6500},
+         {}, "Night Light (KDE): on a schedule, off now\n", "", 0},
+        {"Plasma 6, at 6500 K, day not told",
+         {.asked = true, .desktop = Desktop::plasma6, .active = 1, .kelvin = 6500, .enabled = 1, .target_kelvin = 6500},
+         {}, "Night Light (KDE): on a schedule, off now\n", "", 0},
+        // A program holds inhibit()'s cookie: KWin stops, its switch still on.
+        {"Plasma 6, suspended",
+         {.asked = true, .desktop = Desktop::plasma6, .active = 0, .kelvin = 6500, .enabled = 1, .inhibited = 1,
+          .daylight = 0, .target_kelvin = 3500},
+         {}, "Night Light (KDE): suspended\n", "", 0},
+        {"Plasma 6, off",
+         {.asked = true, .desktop = Desktop::plasma6, .active = 0, .kelvin = 6500, .enabled = 0, .inhibited = 0,
+          .daylight = 0, .target_kelvin = 4500},
+         {}, "Night Light (KDE): off\n", "", 0},
+        {"Plasma 6, fading to its night",
+         {.asked = true, .desktop = Desktop::plasma6, .active = 1, .kelvin = 5200, .enabled = 1, .inhibited = 0,
+          .daylight = 0, .target_kelvin = 3500},
+         {}, std::string("Night Light (KDE): changing (to 3500 K): ") + plasma6_undo + "\n", "", 3},
+        {"Plasma 6, fading to its day",
+         {.asked = true, .desktop = Desktop::plasma6, .active = 1, .kelvin = 5200, .enabled = 1, .inhibited = 0,
+          .daylight = 1, .target_kelvin = 6500},
+         {}, std::string("Night Light (KDE): changing (to 6500 K): ") + plasma6_undo + "\n", "", 3},
         {"no desktop answered, nothing found", {.asked = true}, {}, "", compositor_error, 2},
         {"no bus", {.asked = true, .unasked = "there is no session bus"}, {},
          "Desktop night light: cannot be told (there is no session bus)\n", compositor_error, 2},
@@ -73,7 +105,7 @@ TEST(DesktopLayers, TellsScriptsAndTheResetWhatHoldsTheColours)
     recording = RecordingDisplay{};
     recording.has_display = false;
     recording.compositor = true;
-    recording.desktop_colours = {.asked = true, .desktop = Desktop::kde, .active = 1, .kelvin = 4000};
+    recording.desktop_colours = {.asked = true, .desktop = Desktop::plasma5, .active = 1, .kelvin = 4000};
     CommandRun run = run_check(true);
     EXPECT_NE(run.out.find("{\"version\": 3, \"monitors\": [],\n \"status\": 3, \"unused_crtcs\": null, \"error\": null"),
               std::string::npos)
@@ -109,6 +141,14 @@ TEST(DesktopLayers, NamesTheNightLightOnTheLineOfAMonitorWhoseRampItSet)
                                    "(3500 K) and sets this ramp: ") +
                            gnome_undo + "\nDP-2: 256 entries, exact identity\n[programs][settings][close]");
     EXPECT_EQ(run.status, 1);
+    // A fade is named as such.
+    recording.desktop_colours = {.asked = true, .desktop = Desktop::plasma6, .active = 1, .kelvin = 5000,
+                                 .enabled = 1, .inhibited = 0, .daylight = 0, .target_kelvin = 3500};
+    run = run_check(false);
+    EXPECT_NE(run.out.find("; Night Light (KDE) is changing (to 3500 K) and sets this ramp: switch it off in System "
+                           "Settings > Colors & Themes > Night Light\nDP-2"),
+              std::string::npos)
+        << run.out;
     // Every ramp neutral: the desktop is not asked.
     recording.targets.resize(1);
     recording.targets[0].ramp = neutral.red();

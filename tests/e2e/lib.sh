@@ -157,30 +157,64 @@ gnome_temperature_is() {
     bus_property "${GNOME_COLOR[@]}" Temperature | grep -q "uint32 $1>"
 }
 
-# KDE's Night Color on KWin's session bus, as bus_property takes it
-# (Plasma 5's interface).
-KDE_NIGHT_COLOR=(org.kde.KWin /ColorCorrect org.kde.kwin.ColorCorrect)
-
-# Switches KDE's Night Color on at $1 K, or off with "off", as System
-# Settings does: kwinrc, then the signal that it changed. Waits for KWin to
-# take it.
-kde_night_color() {
-    mkdir -p "$HOME/.config"
-    if [ "$1" = off ]; then
-        printf '[NightColor]\nActive=false\n' > "$HOME/.config/kwinrc"
+# Waits for KDE's night light on KWin's session bus, and leaves in
+# KDE_NIGHT_LIGHT its object as bus_property takes it, in KDE_LIGHT its
+# name and in KDE_UNDO its undo, in the words of KWin's release: Plasma 6's
+# interface where KWin offers it, else Plasma 5's.
+wait_for_kde_night_light() {
+    wait_for KWin kde_night_light_found
+}
+kde_night_light_found() {
+    if bus_property org.kde.KWin /org/kde/KWin/NightLight org.kde.KWin.NightLight running; then
+        KDE_NIGHT_LIGHT=(org.kde.KWin /org/kde/KWin/NightLight org.kde.KWin.NightLight)
+        KDE_LIGHT='Night Light (KDE)' KDE_UNDO='switch it off in System Settings > Colors & Themes > Night Light'
+    elif bus_property org.kde.KWin /ColorCorrect org.kde.kwin.ColorCorrect running; then
+        KDE_NIGHT_LIGHT=(org.kde.KWin /ColorCorrect org.kde.kwin.ColorCorrect)
+        KDE_LIGHT='Night Color (KDE)' KDE_UNDO='switch it off in System Settings > Display and Monitor > Night Color'
     else
-        printf '[NightColor]\nActive=true\nMode=Constant\nNightTemperature=%s\n' "$1" > "$HOME/.config/kwinrc"
-    fi
-    gdbus emit --session --object-path /kwinrc --signal org.kde.kconfig.notify.ConfigChanged \
-        "{'NightColor': [b'Active', b'Mode', b'NightTemperature']}" >/dev/null
-    if [ "$1" = off ]; then
-        wait_for "Night Color off" kde_night_color_is 'running' '<false>'
-    else
-        wait_for "Night Color at $1 K" kde_night_color_is currentTemperature "uint32 $1>"
+        return 1
     fi
 }
-kde_night_color_is() {
-    bus_property "${KDE_NIGHT_COLOR[@]}" "$1" | grep -qF "$2"
+
+# Switches KDE's night light as System Settings does (kwinrc, then the
+# signal that it changed) and waits for KWin to take it: on all day at $1 K;
+# "off"; or "day", on a schedule whose night is hours away, so that KWin
+# runs at 6500 K.
+kde_night_light() {
+    mkdir -p "$HOME/.config"
+    case $1 in
+        off) printf '[NightColor]\nActive=false\n' ;;
+        day)
+            local now morning evening
+            now=$(( 10#$(date +%H) * 60 + 10#$(date +%M) ))
+            morning=$(( now < 120 ? 0 : now - 120 )) evening=$(( now + 180 > 1439 ? 1439 : now + 180 ))
+            printf '[NightColor]\nActive=true\nMode=Times\nMorningBeginFixed=%02d%02d\nEveningBeginFixed=%02d%02d\nTransitionTime=1\nNightTemperature=3500\n' \
+                $(( morning / 60 )) $(( morning % 60 )) $(( evening / 60 )) $(( evening % 60 )) ;;
+        *) printf '[NightColor]\nActive=true\nMode=Constant\nNightTemperature=%s\n' "$1" ;;
+    esac > "$HOME/.config/kwinrc"
+    gdbus emit --session --object-path /kwinrc --signal org.kde.kconfig.notify.ConfigChanged \
+        "{'NightColor': [b'Active', b'Mode', b'NightTemperature', b'MorningBeginFixed', b'EveningBeginFixed', b'TransitionTime']}" >/dev/null
+    case $1 in
+        off) wait_for "KDE's night light off" kde_night_light_is running '<false>' ;;
+        # Plasma 5 does not tell whether it is day: its mode (2, by times)
+        # and temperature must do.
+        day) wait_for "KDE's night light on a schedule" kde_night_light_is mode 'uint32 2>'
+             wait_for "KDE's night light at 6500 K" kde_night_light_is currentTemperature 'uint32 6500>' ;;
+        *) wait_for "KDE's night light at $1 K" kde_night_light_is currentTemperature "uint32 $1>" ;;
+    esac
+}
+kde_night_light_is() {
+    bus_property "${KDE_NIGHT_LIGHT[@]}" "$1" | grep -qF "$2"
+}
+
+# Suspends KDE's night light as a program does, through $1, the
+# hold-inhibit helper, which holds inhibit()'s cookie until it is killed;
+# its process id is left in INHIBITOR.
+kde_night_light_inhibit() {
+    "$1" "${KDE_NIGHT_LIGHT[1]}" "${KDE_NIGHT_LIGHT[2]}" </dev/null >"$WORK/inhibit.cookie" 2>"$WORK/inhibit.log" &
+    INHIBITOR=$!
+    SERVER_PIDS+=("$INHIBITOR")
+    wait_for "KDE's night light suspended" kde_night_light_is inhibited '<true>'
 }
 
 # Whether a check's words hold the text $2, whatever its status; $1 is the

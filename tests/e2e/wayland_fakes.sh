@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Wayland sessions beside weston, which offers clients no gamma: without a
 # session bus, with one where no desktop answers, with one that never
-# answers, and with what Debian 12 has no real one of: Plasma 6's Night
-# Light (a fake service) and hyprsunset's socket (a fake of it).
-# Usage: wayland_fakes.sh GAMMA_RESET FAKE_PLASMA6 FAKE_HYPRSUNSET
+# answers, and with hyprsunset's socket (a fake of it), which no Debian
+# release has.
+# Usage: wayland_fakes.sh GAMMA_RESET FAKE_HYPRSUNSET
 . "$(dirname "$0")/lib.sh"
-reset=$1 plasma6=$2 hyprsunset=$3
+reset=$1 hyprsunset=$2
 compositor='this is a Wayland session without an X display (WAYLAND_DISPLAY is set, DISPLAY is not); there the compositor owns gamma'
 
 export XDG_RUNTIME_DIR="$WORK/runtime" WAYLAND_DISPLAY=gamma-reset-weston
@@ -54,15 +54,6 @@ expect_status 2
 expect_stdout ''
 expect_error_line "$compositor"
 
-# Plasma 6's Night Light.
-"$plasma6" 4200 </dev/null &
-SERVER_PIDS+=($!)
-wait_for "the Plasma 6 fake" bus_has org.kde.KWin
-expect_run_says 3 'Night Color (KDE): on (4200 K): switch it off in System Settings > Display and Monitor > Night Color\n' "$reset" --check
-kill "${SERVER_PIDS[-1]}"
-gone() { ! bus_has org.kde.KWin; }
-wait_for "the fake's end" gone
-
 # hyprsunset's socket: warm, at its identity, and silent.
 export HYPRLAND_INSTANCE_SIGNATURE=gamma-reset-test
 socket_dir="$XDG_RUNTIME_DIR/hypr/$HYPRLAND_INSTANCE_SIGNATURE"
@@ -91,4 +82,4 @@ wait_for "the hyprsunset fake" test -S "$socket_dir/.hyprsunset.sock"
 check_on_silent_bus
 expect_status 2
 expect_stdout 'Desktop night light: cannot be told (the session bus did not answer within 5 s)\nhyprsunset: cannot be told (its socket did not answer)\n'
-echo "PASS: weston, no bus, a silent bus, Plasma 6 and hyprsunset are told"
+echo "PASS: weston, no bus, a silent bus and hyprsunset are told"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# KDE Plasma 5 on Wayland: KWin headless (a copy of kwin_wayland, whose file
-# capability this machine refuses), on a session bus of the test's own.
-# The check tells Night Color off, then on as kwinrc switches it.
-# Usage: wayland_kde.sh GAMMA_RESET
+# KDE on Wayland (Plasma 5's KWin or Plasma 6's, whichever the release
+# has): KWin headless (a copy of kwin_wayland, whose file capability this
+# machine refuses), on a session bus of the test's own. The check tells its
+# night light in the release's words, as KWin reports it: off, on, suspended
+# by a program that holds inhibit()'s cookie, and on a schedule by day.
+# Usage: wayland_kde.sh GAMMA_RESET HOLD_INHIBIT
 . "$(dirname "$0")/lib.sh"
-reset=$1
+reset=$1 hold_inhibit=$2
 
 start_session_bus
 cp /usr/bin/kwin_wayland "$WORK/kwin_wayland"
@@ -12,18 +14,29 @@ export WAYLAND_DISPLAY=gamma-reset-kde
 "$WORK/kwin_wayland" --virtual --socket "$WAYLAND_DISPLAY" --width 1024 --height 768 --no-lockscreen \
     --no-global-shortcuts --no-kactivities </dev/null >"$WORK/kwin.log" 2>&1 &
 SERVER_PIDS+=($!)
-wait_for KWin bus_property "${KDE_NIGHT_COLOR[@]}" running
+wait_for_kde_night_light
 
-expect_run_says 0 'Night Color (KDE): off\n' "$reset" --check
+expect_run_says 0 "$KDE_LIGHT: off\n" "$reset" --check
 
-kde_night_color 3500
-
-undo='switch it off in System Settings > Display and Monitor > Night Color'
-expect_run_says 3 "Night Color (KDE): on (3500 K): $undo\n" "$reset" --check
+kde_night_light 3500
+expect_run_says 3 "$KDE_LIGHT: on (3500 K): $KDE_UNDO\n" "$reset" --check
 run_captured "$reset" --check --json
-expect_json 'd["status"] == 3 and d["monitors"] == [] and d["layers"]["desktop_night_light"] == {"desktop": "KDE", "state": "on", "detail": "3500 K", "undo": "'"$undo"'"}'
+expect_json 'd["status"] == 3 and d["monitors"] == [] and d["layers"]["desktop_night_light"] == {"desktop": "KDE", "state": "on", "detail": "3500 K", "undo": "'"$KDE_UNDO"'"}'
 run_captured "$reset"
 expect_status 1
 expect_stdout "$PROGRESS"
-expect_error_line "; Night Color (KDE): on (3500 K): $undo"
-echo "PASS: KDE's Night Color is told, off and on"
+expect_error_line "; $KDE_LIGHT: on (3500 K): $KDE_UNDO"
+
+# Suspended while a program holds the cookie; on again once it has gone.
+kde_night_light_inhibit "$hold_inhibit"
+expect_run_says 0 "$KDE_LIGHT: suspended\n" "$reset" --check
+kill "$INHIBITOR"
+wait_for "KDE's night light back on" kde_night_light_is currentTemperature 'uint32 3500>'
+expect_run_says 3 "$KDE_LIGHT: on (3500 K): $KDE_UNDO\n" "$reset" --check
+
+# By day, on a schedule, KWin runs at 6500 K: that tints nothing.
+kde_night_light day
+expect_run_says 0 "$KDE_LIGHT: on a schedule, off now\n" "$reset" --check
+run_captured "$reset" --check --json
+expect_json 'd["status"] == 0 and d["layers"]["desktop_night_light"] == {"desktop": "KDE", "state": "on a schedule, off now", "detail": None, "undo": None}'
+echo "PASS: KDE's night light is told off, on, suspended and on a schedule by day"

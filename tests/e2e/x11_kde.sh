@@ -1,25 +1,35 @@
 #!/usr/bin/env bash
-# KDE on X11: KWin (kwin_x11) as the window manager of the Xorg dummy, on a
-# session bus of the test's own. Night Color switched on sets DUMMY0's
-# ramp, and the check names it on DUMMY0's line; switched off, the ramp is
-# neutral again and the desktop is not named.
-# Usage: x11_kde.sh GAMMA_RESET
+# KDE on X11: KWin (kwin_x11, Plasma 5's or 6's) as the window manager of
+# the Xorg dummy, on a session bus of the test's own. Its night light
+# switched on sets DUMMY0's ramp, named by its temperature, and the check
+# names it on DUMMY0's line; suspended by a program, or switched off, the
+# ramp is neutral again and the desktop is not named.
+# Usage: x11_kde.sh GAMMA_RESET HOLD_INHIBIT
 . "$(dirname "$0")/lib.sh"
-reset=$1
+reset=$1 hold_inhibit=$2
 
 start_x11_session
 kwin_x11 --replace </dev/null >"$WORK/kwin.log" 2>&1 &
 SERVER_PIDS+=($!)
-wait_for KWin bus_property "${KDE_NIGHT_COLOR[@]}" running
+wait_for_kde_night_light
 
-kde_night_color 3500
-expect_dummy0_set_by_desktop "$reset" 'Night Color (KDE)' KDE \
-    'switch it off in System Settings > Display and Monitor > Night Color'
+kde_night_light 3500
+expect_dummy0_set_by_desktop "$reset" "$KDE_LIGHT" KDE "$KDE_UNDO"
+
+# The ramp neutral again, exact (Plasma 6) or near (Plasma 5), and the
+# desktop not named; $1 says why.
+expect_neutral_without_kde() {
+    wait_for "a neutral ramp on DUMMY0, $1" "$reset" --check
+    run_captured "$reset" --check
+    expect_status 0
+    ! grep -qF "$KDE_LIGHT" "$OUT" || { cat "$OUT" >&2; fail "$KDE_LIGHT named, $1"; }
+}
+kde_night_light_inhibit "$hold_inhibit"
+expect_neutral_without_kde "suspended"
+kill "$INHIBITOR"
+wait_for "KDE's night light back on" kde_night_light_is currentTemperature 'uint32 3500>'
 
 # Its own undo: KWin puts a neutral ramp back.
-kde_night_color off
-wait_for "a neutral ramp on DUMMY0 again" check_says "$reset" 'near the identity'
-run_captured "$reset" --check
-expect_status 0
-! grep -q 'Night Color' "$OUT" || { cat "$OUT" >&2; fail "Night Color named once off"; }
-echo "PASS: KDE's Night Color on X11 is named on the line of the monitor whose ramp it sets"
+kde_night_light off
+expect_neutral_without_kde "once off"
+echo "PASS: KDE's night light on X11 is named on the line of the monitor whose ramp it sets"
