@@ -240,6 +240,47 @@ expect_dummy0_set_by_desktop() {
     expect_json 'd["status"] == 1 and d["layers"]["desktop_night_light"] == {"desktop": "'"$desktop"'", "state": "on", "detail": "3500 K", "undo": "'"$undo"'"}'
 }
 
+# A program for a compositor to start once its Xwayland is up, which
+# reports the X display and authority it was given into the folder $1
+# (WORK where none is given); its path is left in X11_REPORTER.
+# wait_for_x11_report then leaves them in XWAYLAND_DISPLAY and
+# XWAYLAND_AUTHORITY.
+make_x11_reporter() {
+    X11_REPORT="${1:-$WORK}/x11"
+    X11_REPORTER="${1:-$WORK}/report-x11"
+    printf '#!/bin/sh\necho "$DISPLAY $XAUTHORITY" > "%s.new" && mv "%s.new" "%s"\n' \
+        "$X11_REPORT" "$X11_REPORT" "$X11_REPORT" > "$X11_REPORTER"
+    chmod 0755 "$X11_REPORTER"
+}
+wait_for_x11_report() {
+    wait_for "the compositor's Xwayland" test -s "$X11_REPORT"
+    read -r XWAYLAND_DISPLAY XWAYLAND_AUTHORITY < "$X11_REPORT" || true
+}
+
+# The compositor's Xwayland, on the display $1, which the command (the
+# words after $4) is pointed at: a reset there would change only
+# Xwayland's own ramp, which nobody sees. It says so, as where there is no
+# X display, with what the check says of the desktop ($2, "; Night Light
+# (GNOME): on (3500 K): ..."), status 1. The check then ends with status
+# $3 and says $4 (printf format) of the desktop, and where nothing colours
+# the screen (status 2) that the compositor owns gamma.
+expect_xwayland_refused() {
+    local display=$1 desktop=$2 status=$3 lines=$4
+    shift 4
+    run_captured "$@"
+    expect_status 1
+    expect_stdout "$PROGRESS"
+    expect_error_line "could not set the gamma ramp: the X display \"$display\" is Xwayland, where the Wayland compositor owns gamma: use its night-light or colour settings$desktop"
+    run_captured "$@" --check
+    expect_status "$status"
+    expect_stdout "$lines"
+    if [ "$status" -eq 2 ]; then
+        expect_error_line "could not read the gamma ramps: the X display \"$display\" is Xwayland"
+    else
+        expect_no_stderr
+    fi
+}
+
 # Runs the command until it succeeds, for up to ten seconds; $1 names what
 # is waited for.
 wait_for() {

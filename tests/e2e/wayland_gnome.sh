@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # GNOME on Wayland: mutter headless with GNOME's colour daemon, on a
 # session bus of the test's own. The check tells Night Light as the
-# desktop does, off and then on; a reset says it is what holds the colours.
+# desktop does, off and then on; a reset says it is what holds the colours,
+# also on mutter's Xwayland, which is told by what it is.
 # Usage: wayland_gnome.sh GAMMA_RESET
 . "$(dirname "$0")/lib.sh"
 reset=$1
 
 start_session_bus
 export WAYLAND_DISPLAY=gamma-reset-gnome
-mutter --wayland --headless --no-x11 --wayland-display="$WAYLAND_DISPLAY" --virtual-monitor 1024x768 \
+mutter --wayland --headless --wayland-display="$WAYLAND_DISPLAY" --virtual-monitor 1024x768 \
     </dev/null >"$WORK/mutter.log" 2>&1 &
 SERVER_PIDS+=($!)
 wait_for mutter test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
@@ -34,6 +35,12 @@ run_captured "$reset"
 expect_status 1
 expect_stdout "$PROGRESS"
 expect_error_line "there the compositor owns gamma: use its night-light or colour settings; Night Light (GNOME): on (3500 K): $undo"
+# mutter's Xwayland, with the X authority it made.
+xwayland=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$WORK/mutter.log")
+authority=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*)
+[ -n "$xwayland" ] && [ -n "$authority" ] || fail "mutter started no Xwayland"
+expect_xwayland_refused "$xwayland" "; Night Light (GNOME): on (3500 K): $undo" 3 "Night Light (GNOME): on (3500 K): $undo\n" \
+    env DISPLAY="$xwayland" XAUTHORITY="$authority" "$reset"
 run_captured "$reset" --monitor Virtual-1
 expect_status 2
 expect_error_line "gamma-reset: Virtual-1 cannot be chosen: the Wayland compositor owns gamma here"

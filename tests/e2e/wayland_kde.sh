@@ -3,7 +3,8 @@
 # has): KWin headless (a copy of kwin_wayland, whose file capability this
 # machine refuses), on a session bus of the test's own. The check tells its
 # night light in the release's words, as KWin reports it: off, on, suspended
-# by a program that holds inhibit()'s cookie, and on a schedule by day.
+# by a program that holds inhibit()'s cookie, and on a schedule by day; a
+# reset on KWin's Xwayland says it is Xwayland, and what holds the colours.
 # Usage: wayland_kde.sh GAMMA_RESET HOLD_INHIBIT
 . "$(dirname "$0")/lib.sh"
 reset=$1 hold_inhibit=$2
@@ -11,8 +12,9 @@ reset=$1 hold_inhibit=$2
 start_session_bus
 cp /usr/bin/kwin_wayland "$WORK/kwin_wayland"
 export WAYLAND_DISPLAY=gamma-reset-kde
+make_x11_reporter
 "$WORK/kwin_wayland" --virtual --socket "$WAYLAND_DISPLAY" --width 1024 --height 768 --no-lockscreen \
-    --no-global-shortcuts --no-kactivities </dev/null >"$WORK/kwin.log" 2>&1 &
+    --no-global-shortcuts --no-kactivities --xwayland "$X11_REPORTER" </dev/null >"$WORK/kwin.log" 2>&1 &
 SERVER_PIDS+=($!)
 wait_for_kde_night_light
 
@@ -26,6 +28,10 @@ run_captured "$reset"
 expect_status 1
 expect_stdout "$PROGRESS"
 expect_error_line "; $KDE_LIGHT: on (3500 K): $KDE_UNDO"
+
+wait_for_x11_report
+expect_xwayland_refused "$XWAYLAND_DISPLAY" "; $KDE_LIGHT: on (3500 K): $KDE_UNDO" 3 "$KDE_LIGHT: on (3500 K): $KDE_UNDO\n" \
+    env DISPLAY="$XWAYLAND_DISPLAY" XAUTHORITY="$XWAYLAND_AUTHORITY" "$reset"
 
 # Suspended while a program holds the cookie; on again once it has gone.
 kde_night_light_inhibit "$hold_inhibit"

@@ -3,7 +3,8 @@
 # client that holds the output's gamma control. sway refuses to run as
 # root, so it, wlsunset and the program run as nobody, in a folder nobody
 # can reach. The check names wlsunset while it runs, and says gamma is the
-# compositor's once it is gone; it never asks for gamma control itself.
+# compositor's once it is gone; it never asks for gamma control itself. On
+# sway's Xwayland a reset says it is Xwayland, and what holds the colours.
 # Usage: wayland_sway.sh GAMMA_RESET
 . "$(dirname "$0")/lib.sh"
 reset=$1
@@ -13,7 +14,8 @@ home="$WORK/nobody"
 mkdir -m 0755 "$home"
 install -m 0755 "$reset" "$home/gamma-reset"
 mkdir -m 0700 "$home/runtime"
-printf 'xwayland disable\n' > "$home/config"
+make_x11_reporter "$home"
+printf 'xwayland enable\nexec %s\n' "$X11_REPORTER" > "$home/config"
 chown -R 65534:65534 "$home"
 # A command, not a function: started in the background, its process id is
 # the program's own.
@@ -40,6 +42,11 @@ expect_json 'd["status"] == 3 and d["layers"]["programs"] == [{"name": "wlsunset
 run_captured "${as_nobody[@]}" "$home/gamma-reset"
 expect_status 1
 expect_error_line "; wlsunset (process $pid) holds the compositor's gamma control"
+
+wait_for_x11_report
+expect_xwayland_refused "$XWAYLAND_DISPLAY" "; wlsunset (process $pid) holds the compositor's gamma control" 3 \
+    "wlsunset (process $pid) holds the compositor's gamma control: stop it (kill $pid); the compositor then restores the colours\nDesktop night light: cannot be told (there is no session bus)\n" \
+    "${as_nobody[@]}" DISPLAY="$XWAYLAND_DISPLAY" "$home/gamma-reset"
 
 # Killed and not yet reaped, a zombie: it holds nothing any more.
 kill "$pid"
