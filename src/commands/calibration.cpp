@@ -62,12 +62,8 @@ bool judge_calibration(const GammaTarget& target, const std::uint16_t* identity,
     if (holds_ramp(target.ramp, curve, entries))
         calibration.state = CalibrationState::loaded;
     judged.curve_differs = !holds_ramp(curve, identity, entries);
-    if (judged.curve_differs) {
-        // Named first: assigned straight into a member, the result would
-        // take a slot that GCC aligns to 16 bytes, realigning the frame.
-        const RampVerdict against_curve = judge_ramp(target.ramp, curve, target.size);
-        judged.against_curve = against_curve;
-    }
+    if (judged.curve_differs)
+        judged.against_curve = judge_ramp(target.ramp, curve, target.size);
     std::free(curve);
     return true;
 }

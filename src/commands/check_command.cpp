@@ -208,11 +208,7 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
     Display* display = open_display(failure_start, failure_status, failure);
     TargetList list;
     if (display) {
-        // Named first: assigned straight into `list`, the result would
-        // take a slot that GCC aligns to 16 bytes, realigning the frame.
-        const TargetList listed =
-            list_targets(display, {command_line.monitors, command_line.monitor_count, true, true});
-        list = listed;
+        list = list_targets(display, {command_line.monitors, command_line.monitor_count, true, true});
         failure = list.failure;
     }
     if (platform_has_desktops)

@@ -155,12 +155,8 @@ int run_gamma_reset(std::FILE* out, std::FILE* err, const CommandLine& command_l
 
     std::fputs("Setting...\n", out);
     std::fflush(out);
-    if (display) {
-        // Named first: assigned straight into `failure`, the result would
-        // take a slot that GCC aligns to 16 bytes, realigning the frame.
-        const Failure reset = reset_targets(display, command_line, identity);
-        failure = reset;
-    }
+    if (display)
+        failure = reset_targets(display, command_line, identity);
     if (platform_has_desktops)
         refuse_choice_under_compositor(failure, command_line.monitors, command_line.monitor_count);
     // Written piece by piece: printf would bring a formatter of its own

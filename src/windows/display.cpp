@@ -55,18 +55,11 @@ void append_name(char* out, std::size_t room, const WCHAR* name, int length)
     append_text(out, room, shown);
 }
 
-// The system's own words for a refusal, kept for its failure: alone where
-// the failure is not wanted, whose unused result would realign the frame.
-void keep_refusal_words(DWORD code)
+// A refusal in the system's own words, kept for its failure.
+Failure refused_with(const char* what, DWORD code)
 {
     failure_words[0] = '\0';
     append_text(failure_words, sizeof failure_words, windows_error_text(code));
-}
-
-// A refusal in the system's own words.
-Failure refused_with(const char* what, DWORD code)
-{
-    keep_refusal_words(code);
     return {FailureKind::refused, what, failure_words};
 }
 
@@ -380,7 +373,7 @@ LoadResult load_tables(Display* display, const TargetList& list, const std::uint
                                                         *own_ramp, screen_code)
                                              : Outcome::refused;
     int took = 0, failed = 0, given = screen_only && tables[0];
-    bool first_not_kept = false;
+    Failure first_failure;
     for (int i = 0; i < count; ++i) {
         const Target& target = targets[i];
         outcomes[i] = LoadOutcome::left;
@@ -398,9 +391,8 @@ LoadResult load_tables(Display* display, const TargetList& list, const std::uint
         if ((outcome == Outcome::refused || outcome == Outcome::not_kept) && failed++ == 0) {
             failure_what[0] = '\0';
             append_text(failure_what, sizeof failure_what, target.own_name);
-            first_not_kept = outcome == Outcome::not_kept;
-            if (!first_not_kept)
-                keep_refusal_words(code);
+            first_failure = outcome == Outcome::not_kept ? Failure{FailureKind::not_kept, failure_what}
+                                                         : refused_with(failure_what, code);
         }
     }
     if (screen_only)
@@ -414,19 +406,15 @@ LoadResult load_tables(Display* display, const TargetList& list, const std::uint
     const bool loaded = (took > 0 && failed == 0) || (attached_count <= 1 && screen_outcome == Outcome::took);
     if (loaded || given == 0)
         return result;
-    if (failed > 0)
-        result.failure = {first_not_kept ? FailureKind::not_kept : FailureKind::refused, failure_what,
-                          first_not_kept ? nullptr : failure_words, nullptr, failed - 1};
-    else if (screen_outcome == Outcome::not_kept)
+    if (failed > 0) {
+        result.failure = first_failure;
+        result.failure.others_failed = failed - 1;
+    } else if (screen_outcome == Outcome::not_kept)
         result.failure = screen_not_kept;
     else if (attached_count > 0 || screen_outcome == Outcome::no_ramp)
         result.failure = no_gamma_ramp;
-    else {
-        // Named first: assigned straight into a member, the result would
-        // take a slot that GCC aligns to 16 bytes, realigning the frame.
-        const Failure refused = refused_with(nullptr, screen_code);
-        result.failure = refused;
-    }
+    else
+        result.failure = refused_with(nullptr, screen_code);
     return result;
 }
 

@@ -64,15 +64,6 @@ __attribute__((force_align_arg_pointer, noreturn)) void program_start(void)
     exit(main(argc, argv));
 }
 
-/* MinGW's headers reach msvcrt's standard streams through a pointer to a
-   function, which its library keeps in writable data: the exe's only, a
-   section of the file of its own. Here the pointer is constant. */
-static FILE* __cdecl standard_stream(unsigned index)
-{
-    return &_iob[index];
-}
-FILE* (__cdecl* const __MINGW_IMP_SYMBOL(__acrt_iob_func))(unsigned) = standard_stream;
-
 /* GCC calls __main at the top of main to run static constructors; the link
    refuses any, so there is nothing to run. */
 void __main(void) {}

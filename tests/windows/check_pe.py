@@ -60,8 +60,13 @@ def problems_of(path, version, budget):
 
     size = os.path.getsize(path)
     print(f"imports: {' '.join(sorted(imports))}; size: {size} bytes; version {strings.get('FileVersion')}")
+    # Each section as the file holds it, so that two compilers' builds show
+    # which of them grew.
+    sections = [(s.Name.rstrip(b"\0").decode(errors="replace"), s.SizeOfRawData) for s in pe.sections]
+    print("sections: " + ", ".join(f"{name} {raw}" for name, raw in sections))
     if size > budget:
-        problems.append(f"{size} bytes, over the budget of {budget}")
+        problems.append(f"{size} bytes, over the budget of {budget}; sections: "
+                        + ", ".join(f"{name} {raw}" for name, raw in sections))
     return problems
 
 
