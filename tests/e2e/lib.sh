@@ -7,17 +7,38 @@ WORK=$(mktemp -d)
 SERVER_PIDS=()
 WINE_PREFIXES=()
 
+# Whether the process is this test's: one it started, or theirs. A process
+# that ended long ago may have left its number to another test's (this
+# machine may count to 32768 only), which must never be signalled.
+is_ours() {
+    local pid=$1 stat
+    while [ "$pid" -gt 1 ]; do
+        [ "$pid" -eq $$ ] && return 0
+        stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 1
+        # "4242 (name) S 4241 ...": the name may hold spaces and parentheses.
+        stat=${stat##*) }
+        stat=${stat#* }
+        pid=${stat%% *}
+    done
+    return 1
+}
+
 stop_everything() {
-    local prefix pid
+    local prefix pid ours=()
     for prefix in "${WINE_PREFIXES[@]}"; do
         WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
     done
+    # Told before any is stopped: a process whose parent ends first is
+    # no longer seen to be ours.
     for pid in "${SERVER_PIDS[@]}"; do
+        is_ours "$pid" && ours+=("$pid")
+    done
+    for pid in "${ours[@]}"; do
         kill "$pid" 2>/dev/null || true
         # A server a test stopped must be able to end.
         kill -CONT "$pid" 2>/dev/null || true
     done
-    for pid in "${SERVER_PIDS[@]}"; do
+    for pid in "${ours[@]}"; do
         wait "$pid" 2>/dev/null || true
     done
     rm -rf "$WORK"

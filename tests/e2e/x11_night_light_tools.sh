@@ -3,13 +3,28 @@
 # dummy: a tint they set once is named by its colour temperature (status
 # 1); redshift in its continuous mode is named with its process id while it
 # runs, as what will set the ramp again, and not once it has stopped.
+# The tools, and the program that checks, run as a user of this test's
+# own: a check of another test (as root, or as nobody under sway) that
+# runs beside it never sees them. That user is Debian's games account,
+# which every base system has and no other test runs as (the tools need a
+# user that the system knows).
 # Usage: x11_night_light_tools.sh GAMMA_RESET CRTC_GAMMA
 . "$(dirname "$0")/lib.sh"
-reset=$1
+
+user=games
+chmod 0711 "$WORK"
+home="$WORK/tools"
+mkdir -m 0755 "$home"
+install -m 0755 "$1" "$home/gamma-reset"
+chown -R "$user:$user" "$home"
+# Commands, not functions: started in the background, a process id is the
+# tool's own.
+as_user=(setpriv --reuid="$user" --regid="$user" --clear-groups env HOME="$home")
+reset=("${as_user[@]}" "$home/gamma-reset")
 
 # expect_named KELVIN: the check names DUMMY0's tint.
 expect_named() {
-    run_captured "$reset" --check
+    run_captured "${reset[@]}" --check
     expect_status 1
     grep -qE "^DUMMY0 \(CRTC 0x[0-9a-f]+\): 256 entries, not the identity: a warm tint of about $1 K, as night-light tools set, " "$OUT" ||
         { cat "$OUT" >&2; fail "the tint of $1 K is not named"; }
@@ -17,9 +32,9 @@ expect_named() {
 
 start_xorg_dummy
 for kelvin in 1800 3500 4500 5900; do
-    redshift -P -O "$kelvin" -m randr > /dev/null 2>&1 || fail "redshift -O $kelvin"
+    "${as_user[@]}" redshift -P -O "$kelvin" -m randr > /dev/null 2>&1 || fail "redshift -O $kelvin"
     expect_named "$kelvin"
-    gammastep -P -O "$kelvin" -m randr > /dev/null 2>&1 || fail "gammastep -O $kelvin"
+    "${as_user[@]}" gammastep -P -O "$kelvin" -m randr > /dev/null 2>&1 || fail "gammastep -O $kelvin"
     expect_named "$kelvin"
     echo "ok: redshift and gammastep at $kelvin K"
 done
@@ -27,36 +42,36 @@ done
 ! grep -q 'keeps setting the gamma ramp' "$OUT" || { cat "$OUT" >&2; fail "a one-shot tool named as running"; }
 
 # Continuous mode at a fixed temperature, no fade; it sets the ramp at start.
-"$reset" > /dev/null || fail "could not reset"
-redshift -m randr -l 0:0 -t 4500:4500 -r > "$WORK/redshift.log" 2>&1 &
+"${reset[@]}" > /dev/null || fail "could not reset"
+"${as_user[@]}" redshift -m randr -l 0:0 -t 4500:4500 -r > "$WORK/redshift.log" 2>&1 &
 tool=$!
 SERVER_PIDS+=("$tool")
 for _ in $(seq 50); do
-    "$reset" --check > /dev/null 2>&1 || break
+    "${reset[@]}" --check > /dev/null 2>&1 || break
     sleep 0.1
 done
 expect_named 4500
 expect_stdout_line() { grep -qxF -- "$1" "$OUT" || { cat "$OUT" >&2; fail "no line: $1"; }; }
 expect_stdout_line "redshift (process $tool) keeps setting the gamma ramp, so a reset will not last: stop it (kill $tool)"
-run_captured "$reset" --check --json
+run_captured "${reset[@]}" --check --json
 expect_json "d['layers']['programs'] == [{'name': 'redshift', 'process_id': $tool, 'state': 'running', 'detail': 'keeps setting the gamma ramp', 'undo': 'stop it (kill $tool)'}]"
 echo "ok: redshift named while it runs, as process $tool"
 kill "$tool"
 wait "$tool" 2>/dev/null || true
-run_captured "$reset" --check
+run_captured "${reset[@]}" --check
 ! grep -q 'keeps setting the gamma ramp' "$OUT" || { cat "$OUT" >&2; fail "redshift named after it stopped"; }
 
 # A script, as gammastep-indicator and redshift-gtk are, is told by its
 # own name past the kernel's 15 bytes ("gammastep-indic"), though its
 # argv[0] is the interpreter.
-printf '#!/bin/sh\nsleep 30\ntrue\n' > "$WORK/gammastep-indicator"
-chmod +x "$WORK/gammastep-indicator"
-"$WORK/gammastep-indicator" &
+printf '#!/bin/sh\nsleep 30\ntrue\n' > "$home/gammastep-indicator"
+chmod 0755 "$home/gammastep-indicator"
+"${as_user[@]}" "$home/gammastep-indicator" &
 script=$!
 SERVER_PIDS+=("$script")
-redshift -P -O 4500 -m randr > /dev/null 2>&1 || fail "redshift -O 4500"
+"${as_user[@]}" redshift -P -O 4500 -m randr > /dev/null 2>&1 || fail "redshift -O 4500"
 for _ in $(seq 50); do [ "$(cat "/proc/$script/comm" 2>/dev/null)" = gammastep-indic ] && break; sleep 0.1; done
-run_captured "$reset" --check
+run_captured "${reset[@]}" --check
 expect_stdout_line "gammastep-indicator (process $script) keeps setting the gamma ramp, so a reset will not last: stop it (kill $script)"
 kill "$script"
 echo "ok: a script named past the kernel's 15 bytes"

@@ -336,6 +336,7 @@ def run_program(server, number, arguments):
                        ASAN_OPTIONS="detect_leaks=1:exitcode=86:quarantine_size_mb=16",
                        UBSAN_OPTIONS="halt_on_error=1:exitcode=87:print_stacktrace=1")
     started = time.monotonic()
+    heard = server.finished
     closed = scenario.stderr_closed
     child = subprocess.Popen([GAMMA_RESET] + arguments, stdin=subprocess.DEVNULL,
                              stdout=subprocess.PIPE,
@@ -347,6 +348,9 @@ def run_program(server, number, arguments):
     _, wait_status, usage = os.wait4(child.pid, 0)
     killer.cancel()
     took = time.monotonic() - started
+    # What the client sent before it went is judged whole: the server reads
+    # its socket to the end first.
+    server.wait_for_client(heard, 5)
     exit_code = os.waitstatus_to_exitcode(wait_status)
 
     problems = []

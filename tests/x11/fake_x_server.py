@@ -142,8 +142,17 @@ class FakeXServer:
         self.listener.bind(address)
         self.listener.listen(4)
         self.done = threading.Event()
+        # How many clients it has heard to the end of what they sent.
+        self.finished = 0
+        self.finished_changed = threading.Condition()
         self.thread = threading.Thread(target=self._serve, daemon=True)
         self.thread.start()
+
+    def wait_for_client(self, before, timeout):
+        """Waits until a client after the `before` first has been heard to
+        the end (its socket read until it closed), or `timeout` seconds."""
+        with self.finished_changed:
+            self.finished_changed.wait_for(lambda: self.finished > before, timeout)
 
     def close(self):
         """Stops listening, and lets the conversation read what the client
@@ -172,6 +181,9 @@ class FakeXServer:
                 pass
             finally:
                 connection.close()
+                with self.finished_changed:
+                    self.finished += 1
+                    self.finished_changed.notify_all()
 
     def _read(self, count):
         data = b""
