@@ -1,7 +1,7 @@
 #pragma once
 
 // What a Linux desktop keeps of the colours itself: GNOME's Night Light and
-// KDE's Night Color from the session bus, and hyprsunset from its socket,
+// KDE's night light from the session bus, and hyprsunset from its socket,
 // each waited for until `end`, a time of microseconds_now(). Given one end,
 // all of them are done by then, however many do not answer.
 
