@@ -86,6 +86,13 @@ TEST(CheckCommand, NamesWhatTheSystemKeepsApartFromTheRamps)
         {"a filter of a type not known", with_filter(9, 0), plain,
          "Colour filter: on: use Settings > Accessibility > Color filters", "{\"state\": \"on\", \"detail\": null",
          3},
+        // One past the last type Windows names.
+        {"a filter of type 6", with_filter(6, 0), plain, "Colour filter: on: use Settings > Accessibility > Color filters",
+         "{\"state\": \"on\", \"detail\": null", 3},
+        // No hotkey value: the hotkey is not offered.
+        {"greyscale, the hotkey not told", with_filter(0, -1), plain,
+         "Colour filter: on (greyscale): use Settings > Accessibility > Color filters",
+         "{\"state\": \"on\", \"detail\": \"greyscale\", \"undo\": \"use Settings", 3},
     };
     for (const auto& c : cases) {
         recording = RecordingDisplay{};

@@ -80,6 +80,10 @@ TEST(DesktopLayers, SaysWhatColoursTheScreenWhereTheCompositorOwnsGamma)
         {"hyprsunset, warm",
          {.asked = true, .hyprsunset = "/run/hypr/x/.hyprsunset.sock", .hyprsunset_kelvin = 4500, .hyprsunset_gamma = 100},
          {}, "hyprsunset: on (4500 K, gamma 100 %): run: hyprctl hyprsunset identity, or stop hyprsunset\n", "", 3},
+        // No gamma answered: only the temperature tells.
+        {"hyprsunset at 6000 K, its gamma not told",
+         {.asked = true, .hyprsunset = "/run/hypr/x/.hyprsunset.sock", .hyprsunset_kelvin = 6000, .hyprsunset_gamma = -1},
+         {}, "hyprsunset: neutral (6000 K)\n", compositor_error, 2},
         {"hyprsunset at its identity",
          {.asked = true, .hyprsunset = "/run/hypr/x/.hyprsunset.sock", .hyprsunset_kelvin = 6000, .hyprsunset_gamma = 100},
          {}, "hyprsunset: neutral (6000 K, gamma 100 %)\n", compositor_error, 2},

@@ -75,4 +75,23 @@ run_captured "${reset[@]}" --check
 expect_stdout_line "gammastep-indicator (process $script) keeps setting the gamma ramp, so a reset will not last: stop it (kill $script)"
 kill "$script"
 echo "ok: a script named past the kernel's 15 bytes"
+
+# Another user's redshift on this display, and this user's on another
+# display: neither sets this screen's ramp, and neither is named. (Scripts
+# of that name, as the kernel names them; the ramp is still warm.)
+printf '#!/bin/sh\nsleep 30\ntrue\n' > "$home/redshift"
+chmod 0755 "$home/redshift"
+setpriv --reuid=daemon --regid=daemon --clear-groups "$home/redshift" &
+SERVER_PIDS+=($!)
+others=("$!")
+"${as_user[@]}" DISPLAY=:65000 "$home/redshift" &
+SERVER_PIDS+=($!)
+others+=("$!")
+for pid in "${others[@]}"; do
+    wait_for "a script named redshift" grep -qx redshift "/proc/$pid/comm"
+done
+run_captured "${reset[@]}" --check
+expect_status 1
+! grep -q 'keeps setting the gamma ramp' "$OUT" || { cat "$OUT" >&2; fail "another user's or display's program named"; }
+echo "ok: another user's program, and one on another display, not named"
 echo "PASS: night-light tools' tints named, and the one that keeps setting them"

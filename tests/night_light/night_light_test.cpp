@@ -45,9 +45,17 @@ TEST(NightLight, IsOnWhenSwitchedOnOrInsideItsSchedule)
         {"sunset to sunrise, evening", &state_off, &sunset, 21 * 60, NightLightNow::on_by_schedule},
         {"sunset to sunrise, morning", &state_off, &sunset, 7 * 60 + 11, NightLightNow::on_by_schedule},
         {"sunset to sunrise, day", &state_off, &sunset, 12 * 60, NightLightNow::scheduled_off_now},
+        // A schedule ends at its last minute, across midnight too.
+        {"set hours, at the end", &state_off, &example, 0, NightLightNow::scheduled_off_now},
+        {"sunset to sunrise, at sunrise", &state_off, &sunset, 7 * 60 + 12, NightLightNow::scheduled_off_now},
+        // The schedule's switch there, and off.
+        {"a schedule switched off", &state_off, &sunset_unscheduled, 21 * 60, NightLightNow::off},
+        // A wide string before the fields is skipped whole, two bytes a unit.
+        {"a wide string first", &state_off, &sunset_after_wide_string, 21 * 60, NightLightNow::on_by_schedule},
     };
     for (const auto& c : cases)
         EXPECT_EQ(read(c.state, c.settings, c.minutes).now, c.now) << c.name;
+    EXPECT_EQ(read(&state_off, &sunset_after_wide_string, 0).kelvin, 4500u);
 }
 
 // An id of two bytes, low byte first: 2560 (0x0A00) is no field 10, and the

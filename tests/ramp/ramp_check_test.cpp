@@ -224,6 +224,9 @@ TEST(RampCheck, NamesTheTemperatureOfANightLightToolsTint)
         {3400, 0.7693, 0.5242, 0.7, 256, Shape::line, 3400},
         {2700, 0.6800, 0.3440, 1.0, 4096, Shape::line, 2700},
         {6000, 0.9711, 0.9431, 1.0, 256, Shape::line, 6000},
+        // Green near full and blue not: still a tint, and channels alike
+        // only where both are.
+        {6300, 0.9890, 0.9780, 1.0, 256, Shape::line, 6300},
         {3500, 0.7792, 0.5447, 1.0, 256, Shape::bent_near_black, 3500},
         {4500, 0.8706, 0.7351, 1.0, 256, Shape::squared, 0},
         {4500, 0.8706, 0.7351, 1.0, 256, Shape::gamma, 0},

@@ -148,6 +148,8 @@ CASES.append(("a refused set, standard error closed",
 # identity, and one that halves red (0.5 is 0x80000000 in the low half).
 IDENTITY_CTM = [0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1]
 HALF_RED_CTM = [0x80000000, 0] + IDENTITY_CTM[2:]
+# Red made -1: the sign bit of its diagonal's high half.
+NEGATIVE_RED_CTM = [0, 0x80000001] + IDENTITY_CTM[2:]
 
 CHECK_CASES = [
     ("check: identity", Scenario(gamma_sizes=[256, 0, 1024]), 0,
@@ -178,6 +180,14 @@ CHECK_CASES = [
      ["DUMMY0 (CRTC 0x40): 256 entries, exact identity; a colour matrix (CTM) is set past the ramp: "
       "xrandr --output DUMMY0 --set CTM 0,1,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,1"]),
     ("check: a colour matrix of the wrong length", Scenario(colour_properties={0x60: {"CTM": HALF_RED_CTM[:9]}}), 0,
+     ["DUMMY0 (CRTC 0x40): 256 entries, exact identity"]),
+    ("check: a colour matrix whose diagonal is -1", Scenario(colour_properties={0x60: {"CTM": NEGATIVE_RED_CTM}}), 3,
+     ["DUMMY0 (CRTC 0x40): 256 entries, exact identity; a colour matrix (CTM) is set past the ramp: "
+      "xrandr --output DUMMY0 --set CTM 0,1,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,1"]),
+    # Its count is the server's word, and the reply's length too: what it
+    # does not carry is not read.
+    ("check: a colour matrix shorter than its count",
+     Scenario(colour_properties={0x60: {"CTM": HALF_RED_CTM}}, colour_reply_short=True), 0,
      ["DUMMY0 (CRTC 0x40): 256 entries, exact identity"]),
     ("check: limited beside a warm ramp",
      Scenario(held_ramps="warm", colour_properties={0x60: {"Broadcast RGB": "Limited 16:235"}}), 1,

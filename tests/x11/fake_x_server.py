@@ -84,6 +84,7 @@ class Scenario:
     # Output properties that colour past the ramp, by output id:
     # {"Broadcast RGB": "Limited 16:235" (an atom's name), "CTM": [18 items]}.
     colour_properties: dict = dataclasses.field(default_factory=dict)
+    colour_reply_short: bool = False  # a CTM reply claims its items, and carries half of them
     profile_reply_lie: str = None
     # Where it stops: a step name ("setup", "QueryExtension", "QueryVersion",
     # "resources", "GammaSize", "OutputInfo", "SetCrtcGamma", "GetCrtcGamma",
@@ -355,7 +356,8 @@ class FakeXServer:
             return reply(sequence, 0, struct.pack("<IIi", 0, 0, 0))
         items = [self._atom(value) if value in COLOUR_ATOMS else 0x3FF] if name == "Broadcast RGB" else value
         kind = 4 if name == "Broadcast RGB" else 19  # ATOM, INTEGER
-        return reply(sequence, 32, struct.pack(f"<III12x{len(items)}I", kind, 0, len(items), *items))
+        carried = items[: len(items) // 2] if name == "CTM" and self.scenario.colour_reply_short else items
+        return reply(sequence, 32, struct.pack(f"<III12x{len(carried)}I", kind, 0, len(items), *carried))
 
     def _property(self, sequence, value):
         """A property reply holding `value` (bytes, format 8), or none."""
