@@ -36,9 +36,14 @@ expect_xwayland_refused "$XWAYLAND_DISPLAY" "; $KDE_LIGHT: on (3500 K): $KDE_UND
 # Suspended while a program holds the cookie; on again once it has gone.
 kde_night_light_inhibit "$hold_inhibit"
 expect_run_says 0 "$KDE_LIGHT: suspended\n" "$reset" --check
+# KWin may still be on its way back to 3500 K then, or have reached it.
 kill "$INHIBITOR"
-wait_for "KDE's night light back on" kde_night_light_is currentTemperature 'uint32 3500>'
-expect_run_says 3 "$KDE_LIGHT: on (3500 K): $KDE_UNDO\n" "$reset" --check
+wait_for "KDE's night light no longer suspended" kde_night_light_is inhibited '<false>'
+run_captured "$reset" --check
+expect_status 3
+expect_no_stderr
+grep -qxF "$KDE_LIGHT: on (3500 K): $KDE_UNDO" "$OUT" || grep -qxF "$KDE_LIGHT: changing (to 3500 K): $KDE_UNDO" "$OUT" ||
+    { cat "$OUT" >&2; fail "$KDE_LIGHT not on again"; }
 
 # By day, on a schedule, KWin runs at 6500 K: that tints nothing.
 kde_night_light day

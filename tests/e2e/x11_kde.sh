@@ -27,7 +27,7 @@ expect_neutral_without_kde() {
 kde_night_light_inhibit "$hold_inhibit"
 expect_neutral_without_kde "suspended"
 kill "$INHIBITOR"
-wait_for "KDE's night light back on" kde_night_light_is currentTemperature 'uint32 3500>'
+wait_for "KDE's night light no longer suspended" kde_night_light_is inhibited '<false>'
 
 # Its own undo: KWin puts a neutral ramp back.
 kde_night_light off
