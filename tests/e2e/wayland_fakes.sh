@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Wayland sessions beside weston, which offers clients no gamma: without a
 # session bus, with one where no desktop answers, with one that never
-# answers, and with hyprsunset's socket (a fake of it), which no Debian
-# release has.
-# Usage: wayland_fakes.sh GAMMA_RESET FAKE_HYPRSUNSET
+# answers, with hyprsunset's socket (a fake of it), which no Debian release
+# has, and with a KWin whose answers have the wrong types (a fake).
+# Usage: wayland_fakes.sh GAMMA_RESET FAKE_HYPRSUNSET FAKE_KWIN_NIGHT_LIGHT
 . "$(dirname "$0")/lib.sh"
-reset=$1 hyprsunset=$2
+reset=$1 hyprsunset=$2 fake_kwin=$3
 compositor='this is a Wayland session without an X display (WAYLAND_DISPLAY is set, DISPLAY is not); there the compositor owns gamma'
 
 export XDG_RUNTIME_DIR="$WORK/runtime" WAYLAND_DISPLAY=gamma-reset-weston
@@ -53,6 +53,16 @@ run_captured "$reset" --check
 expect_status 2
 expect_stdout ''
 expect_error_line "$compositor"
+
+# A KWin whose properties are not of the types KWin defines: its state
+# cannot be told, and nothing is taken for on.
+"$fake_kwin" </dev/null &
+SERVER_PIDS+=($!)
+wait_for "the fake KWin" bus_has org.kde.KWin
+expect_run_says 0 'Night Light (KDE): cannot be told\n' "$reset" --check
+kill "${SERVER_PIDS[-1]}"
+gone() { ! bus_has org.kde.KWin; }
+wait_for "the fake's end" gone
 
 # hyprsunset's socket: warm, at its identity, and silent.
 export HYPRLAND_INSTANCE_SIGNATURE=gamma-reset-test
