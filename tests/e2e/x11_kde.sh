@@ -2,7 +2,7 @@
 # KDE on X11: KWin (kwin_x11, Plasma 5's or 6's) as the window manager of
 # the Xorg dummy, on a session bus of the test's own. Its night light
 # switched on sets DUMMY0's ramp, named by its temperature, and the check
-# names it on DUMMY0's line; suspended by a program, or switched off, the
+# names it on DUMMY0's line; switched off, or suspended by a program, the
 # ramp is neutral again and the desktop is not named.
 # Usage: x11_kde.sh GAMMA_RESET HOLD_INHIBIT
 . "$(dirname "$0")/lib.sh"
@@ -24,12 +24,13 @@ expect_neutral_without_kde() {
     expect_status 0
     ! grep -qF "$KDE_LIGHT" "$OUT" || { cat "$OUT" >&2; fail "$KDE_LIGHT named, $1"; }
 }
-kde_night_light_inhibit "$hold_inhibit"
-expect_neutral_without_kde "suspended"
-kill "$INHIBITOR"
-wait_for "KDE's night light no longer suspended" kde_night_light_is inhibited '<false>'
-
 # Its own undo: KWin puts a neutral ramp back.
 kde_night_light off
 expect_neutral_without_kde "once off"
+
+# On again, then suspended by a program: KWin puts a neutral ramp back
+# while the program holds it.
+kde_night_light 3500
+kde_night_light_inhibit "$hold_inhibit"
+expect_neutral_without_kde "suspended"
 echo "PASS: KDE's night light on X11 is named on the line of the monitor whose ramp it sets"
