@@ -31,8 +31,10 @@ MonitorProfile profile_in(const void* answer, const char* origin)
     if (!reply || reply->value_units == 0)
         return {};
     const std::size_t bytes = std::size_t{reply->value_units} * (reply->format / 8u);
-    if (reply->format % 8 || bytes > std::size_t{reply->length} * 4)
-        return {};
+    // A property that is there but whose reply cannot hold it is a profile
+    // that cannot be read, never none: a calibration would be lost for it.
+    if ((reply->format != 8 && reply->format != 16 && reply->format != 32) || bytes > std::size_t{reply->length} * 4)
+        return {nullptr, 0, nullptr, origin, false, "the X server's reply is malformed"};
     // A value with more left is read as far as the profile says it goes; a
     // profile longer than what was read is named, not read.
     const auto* value = reinterpret_cast<const unsigned char*>(reply + 1);

@@ -262,11 +262,16 @@ CALIBRATION_CASES = [
       "set, off by up to 26214 at input 100%, top red 100% green 80% blue 60%, xrandr gamma 1.00:1.00:1.00; its "
       "profile \"the output's _ICC_PROFILE\" is damaged",
       "DUMMY1 (CRTC 0x41): 256 entries, the calibration of its profile \"Dim room\""]),
-    # Replies that lie: a value longer than the reply is no profile; one
-    # with bytes left after it is read as far as the profile says it goes.
+    # Replies that lie: a value longer than the reply is a profile that
+    # cannot be read, and its monitor is left as it is; one with bytes
+    # left after it is read as far as the profile says it goes.
     ("calibration: a property longer than its reply",
-     Scenario(gamma_sizes=[256], output_profiles={0x60: WARM}, profile_reply_lie="long"), 0,
-     {0x40: ("identity",)}, None, ["DUMMY0 (CRTC 0x40): 256 entries, exact identity"]),
+     Scenario(gamma_sizes=[256], held_ramps="warm", output_profiles={0x60: WARM}, profile_reply_lie="long"), 1,
+     {0x40: None}, "DUMMY0 (CRTC 0x40) was left as it is: its profile (the output's _ICC_PROFILE) cannot be read: "
+     "the X server's reply is malformed",
+     ["DUMMY0 (CRTC 0x40): 256 entries, not the identity: a warm tint of about 3700 K, as night-light tools "
+      "set, off by up to 26214 at input 100%, top red 100% green 80% blue 60%, xrandr gamma 1.00:1.00:1.00; its "
+      "profile \"the output's _ICC_PROFILE\" cannot be read: the X server's reply is malformed"]),
     # Only CRTCs that drive a monitor count as others loaded.
     ("calibration: a damaged profile on the only monitor, beside an off CRTC",
      Scenario(gamma_sizes=[256, 256], held_ramps="warm", output_profiles={0x60: WARM[:-1]}), 1,
