@@ -1,5 +1,6 @@
 #include "output_colours_words.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "json_text.h"
@@ -18,13 +19,46 @@ void write_output_colours_json(std::FILE* out, const TargetList* list)
 
 namespace {
 
+// Appends `word` as the shell reads it back unchanged: as it is where it
+// holds nothing the shell treats specially, else in single quotes. False
+// where it does not fit whole, for a cut quote is no command.
+bool append_shell_word(char* out, std::size_t room, const char* word)
+{
+    const std::size_t used = std::strlen(out);
+    char* at = out + used;
+    std::size_t left = room - used;
+    const auto put = [&](char c) {
+        if (left < 2)
+            return false;
+        *at++ = c;
+        *at = '\0';
+        --left;
+        return true;
+    };
+    const bool plain = *word && word[std::strspn(word, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                       "0123456789-_.:/+=@,%")] == '\0';
+    bool fits = plain || put('\'');
+    for (const char* c = word; fits && *c; ++c)
+        fits = *c == '\'' && !plain ? put('\'') && put('\\') && put('\'') && put('\'') : put(*c);
+    fits = fits && (plain || put('\''));
+    if (!fits)
+        out[used] = '\0';
+    return fits;
+}
+
 // The command that undoes it: Broadcast RGB's, or with `matrix` the
-// colour matrix's.
+// colour matrix's. Where the output's name cannot be given whole, what to
+// do in words.
 void output_colour_undo(const GammaTarget& target, bool matrix, char* out, std::size_t room)
 {
     out[0] = '\0';
     append_text(out, room, "xrandr --output ");
-    append_text(out, room, target.monitor);
+    if (!append_shell_word(out, room, target.monitor)) {
+        out[0] = '\0';
+        append_text(out, room, matrix ? "set the output's CTM to the identity with xrandr"
+                                      : "set the output's \"Broadcast RGB\" to Full with xrandr");
+        return;
+    }
     // The identity as the kernel's S31.32 numbers, each the low half, then
     // the high.
     append_text(out, room, matrix ? " --set CTM 0,1,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,1" : " --set \"Broadcast RGB\" Full");

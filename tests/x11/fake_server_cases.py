@@ -170,6 +170,11 @@ CHECK_CASES = [
     ("check: Broadcast RGB limited", Scenario(colour_properties={0x60: {"Broadcast RGB": "Limited 16:235"}}), 3,
      ["DUMMY0 (CRTC 0x40): 256 entries, exact identity; Broadcast RGB is \"Limited 16:235\", which washes colours "
       "out: xrandr --output DUMMY0 --set \"Broadcast RGB\" Full"]),
+    # A name in a command to paste is quoted for the shell.
+    ("check: an output name the shell would split",
+     Scenario(output_name=b"DP-1;touch x'", colour_properties={0x60: {"Broadcast RGB": "Limited 16:235"}}), 3,
+     ["DP-1;touch x' (CRTC 0x40): 256 entries, exact identity; Broadcast RGB is \"Limited 16:235\", which washes "
+      "colours out: xrandr --output 'DP-1;touch x'\\''' --set \"Broadcast RGB\" Full"]),
     ("check: Broadcast RGB of another value", Scenario(colour_properties={0x60: {"Broadcast RGB": "Video"}}), 3,
      ["DUMMY0 (CRTC 0x40): 256 entries, exact identity; Broadcast RGB is \"another value than Full\", which washes "
       "colours out: xrandr --output DUMMY0 --set \"Broadcast RGB\" Full"]),
