@@ -11,7 +11,7 @@
 struct ColourLayer {
     const char* title;  // "Night light"
     const char* state;  // "on", "on by its schedule", "scheduled, off now", "off", "cannot be told"
-    char detail[48];    // "2790 K, 01:15 to 00:00"; empty where there is nothing to add
+    char detail[96];    // "2790 K, 01:15 to 00:00"; empty where there is nothing to add
     const char* undo;   // null where there is nothing to undo
     bool said;          // whether the check gives it a line: it is not as it should be
     bool colours;       // it colours the screen now, and a reset does not change it

@@ -89,8 +89,9 @@ void read_night_light(const DesktopColours& colours, DesktopLayers& layers)
         light.undo = nullptr;
 }
 
-// hyprsunset's own identity is 6000 K at gamma 100 %: anything else
-// colours the screen.
+// hyprsunset tells its temperature and gamma, but not whether it holds its
+// identity, which its temperature answer ignores: only a gamma other than
+// 100 % is known to colour the screen; at 100 % it may.
 void read_hyprsunset(const DesktopColours& colours, ColourLayer& layer)
 {
     layer.title = "hyprsunset";
@@ -98,22 +99,20 @@ void read_hyprsunset(const DesktopColours& colours, ColourLayer& layer)
     layer.state = "cannot be told";
     if (!layer.said)
         return;
-    if (colours.hyprsunset_kelvin <= 0) {
-        append_text(layer.detail, sizeof layer.detail, "its socket did not answer");
+    if (colours.hyprsunset_fault) {
+        append_text(layer.detail, sizeof layer.detail, colours.hyprsunset_fault);
         return;
     }
     const int gamma = colours.hyprsunset_gamma;
-    layer.colours = colours.hyprsunset_kelvin < 6000 || (gamma >= 0 && gamma != 100);
-    layer.state = layer.colours ? "on" : "neutral";
+    layer.colours = true;
+    layer.state = gamma != 100 ? "on" : "running";
     append_number(layer.detail, sizeof layer.detail, static_cast<unsigned long>(colours.hyprsunset_kelvin));
-    append_text(layer.detail, sizeof layer.detail, " K");
-    if (gamma >= 0) {
-        append_text(layer.detail, sizeof layer.detail, ", gamma ");
-        append_number(layer.detail, sizeof layer.detail, static_cast<unsigned long>(gamma));
-        append_text(layer.detail, sizeof layer.detail, " %");
-    }
-    if (layer.colours)
-        layer.undo = "run: hyprctl hyprsunset identity, or stop hyprsunset";
+    append_text(layer.detail, sizeof layer.detail, " K, gamma ");
+    append_number(layer.detail, sizeof layer.detail, static_cast<unsigned long>(gamma));
+    append_text(layer.detail, sizeof layer.detail,
+                gamma != 100 ? " %" : " %; whether it holds its identity cannot be asked");
+    layer.undo = gamma != 100 ? "run: hyprctl hyprsunset gamma 100; hyprctl hyprsunset identity true, or stop hyprsunset"
+                              : "run: hyprctl hyprsunset identity true, or stop hyprsunset";
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "desktop_colours.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -11,29 +14,71 @@
 
 namespace {
 
-// Sends one of hyprsunset's queries and reads its answer, a number, in
-// `answer`; false where it gave none by `end`.
-bool ask(int socket_fd, const char* query, char* answer, std::size_t room, unsigned long long end)
+// How long to wait before trying again a socket whose queue is full.
+constexpr int retry_milliseconds = 10;
+
+int milliseconds_until(unsigned long long end)
 {
-    if (send(socket_fd, query, std::strlen(query), MSG_NOSIGNAL) < 0)
-        return false;
-    pollfd ready = {socket_fd, POLLIN, 0};
-    if (poll(&ready, 1, int((microseconds_until(end) + 999) / 1000)) <= 0)
-        return false;
-    const ssize_t got = recv(socket_fd, answer, room - 1, 0);
-    if (got <= 0)
-        return false;
-    answer[got] = '\0';
-    return true;
+    return int((microseconds_until(end) + 999) / 1000);
 }
 
-// The answer's whole number, with a fraction dropped ("100.000000"); -1
-// where it starts with no digit.
-int number_in(const char* answer)
+// Connects without ever blocking past `end`: a listener whose queue is
+// full answers EAGAIN, and is tried again until then. -1 where it cannot
+// be reached, with `refused` where nothing listens (a socket left behind).
+int connect_by(const sockaddr_un& address, unsigned long long end, bool& refused)
 {
-    if (*answer < '0' || *answer > '9')
+    while (true) {
+        const int socket_fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (socket_fd < 0)
+            return -1;
+        if (connect(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return socket_fd;
+        const int error = errno;
+        close(socket_fd);
+        refused = error == ECONNREFUSED || error == ENOENT;
+        if ((error != EAGAIN && error != EINPROGRESS) || microseconds_until(end) == 0)
+            return -1;
+        poll(nullptr, 0, std::min(retry_milliseconds, milliseconds_until(end)));
+    }
+}
+
+// Asks one of hyprsunset's queries on a connection of its own, as hyprctl
+// does, and reads the answer to its end, however it comes in pieces.
+// The answer, or null where none came by `end`.
+const char* ask(const sockaddr_un& address, const char* query, char* answer, std::size_t room,
+                unsigned long long end, bool& refused)
+{
+    const int socket_fd = connect_by(address, end, refused);
+    if (socket_fd < 0)
+        return nullptr;
+    std::size_t length = 0;
+    bool ended = false;
+    if (send(socket_fd, query, std::strlen(query), MSG_NOSIGNAL) >= 0 && shutdown(socket_fd, SHUT_WR) == 0) {
+        while (!ended) {
+            pollfd ready = {socket_fd, POLLIN, 0};
+            if (poll(&ready, 1, milliseconds_until(end)) <= 0)
+                break;
+            const ssize_t got = recv(socket_fd, answer + length, room - 1 - length, 0);
+            if (got < 0 && (errno == EAGAIN || errno == EINTR))
+                continue;
+            ended = got <= 0 || (length += std::size_t(got)) == room - 1;
+        }
+    }
+    close(socket_fd);
+    answer[length] = '\0';
+    return ended ? answer : nullptr;
+}
+
+// The answer's whole number, a fraction dropped ("100.000000"), where it
+// is one within [lowest, highest]; -1 otherwise.
+int number_in(const char* answer, long lowest, long highest)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long number = *answer >= '0' && *answer <= '9' ? std::strtol(answer, &end, 10) : -1;
+    if (number < 0 || errno || (*end && *end != '.' && *end != '\n'))
         return -1;
-    return int(std::strtol(answer, nullptr, 10));
+    return number >= lowest && number <= highest ? int(number) : -1;
 }
 
 }  // namespace
@@ -47,23 +92,31 @@ void read_hyprsunset(DesktopColours& colours, unsigned long long end)
         std::snprintf(path, sizeof path, "%s/hypr/%s/.hyprsunset.sock", runtime, instance) >= int(sizeof path) ||
         access(path, F_OK) != 0)
         return;
-    colours.hyprsunset = path;
-    const int socket_fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket_fd < 0)
-        return;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path, sizeof path);
     char answer[64];
-    // A socket left behind by a hyprsunset that is gone refuses at once.
-    if (connect(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-        // One that does not answer the first is not asked the second.
-        if (ask(socket_fd, "temperature", answer, sizeof answer, end)) {
-            const int kelvin = number_in(answer);
-            colours.hyprsunset_kelvin = kelvin > 0 ? kelvin : 0;
-            if (ask(socket_fd, "gamma", answer, sizeof answer, end))
-                colours.hyprsunset_gamma = number_in(answer);
-        }
+    bool refused = false;
+    // Only what can be asked without changing anything: never "identity",
+    // which before hyprsunset 0.3.4 sets its identity, whatever follows.
+    const char* temperature = ask(address, "temperature", answer, sizeof answer, end, refused);
+    // A socket left behind by a hyprsunset that is gone: nothing runs.
+    if (refused)
+        return;
+    colours.hyprsunset = path;
+    if (!temperature) {
+        colours.hyprsunset_fault =
+            microseconds_until(end) ? "its socket gave no answer" : "its socket did not answer in time";
+        return;
     }
-    close(socket_fd);
+    const int kelvin = number_in(temperature, 1000, 25000);
+    if (kelvin < 0) {
+        colours.hyprsunset_fault = "its temperature is not one of 1000 K to 25000 K";
+        return;
+    }
+    colours.hyprsunset_kelvin = kelvin;
+    const char* gamma = ask(address, "gamma", answer, sizeof answer, end, refused);
+    colours.hyprsunset_gamma = gamma ? number_in(gamma, 0, 200) : -1;
+    if (colours.hyprsunset_gamma < 0)
+        colours.hyprsunset_fault = !gamma ? "its socket did not answer in time" : "its gamma is not one of 0 % to 200 %";
 }

@@ -246,11 +246,13 @@ struct DesktopColours {
     int inhibited = -1;
     int daylight = -1;
     int target_kelvin = 0;
-    // hyprsunset's socket, null where there is none, and what it answered:
-    // its temperature (0: no answer) and gamma in percent (-1: no answer).
+    // hyprsunset's socket, null where none answers, and what it answered:
+    // its temperature (0: not told) and gamma in percent (-1: not told),
+    // or why they cannot be told ("its socket did not answer in time").
     const char* hyprsunset = nullptr;
     int hyprsunset_kelvin = 0;
     int hyprsunset_gamma = -1;
+    const char* hyprsunset_fault = nullptr;
 };
 
 // Whether this platform has such desktops: else read_desktop_colours is

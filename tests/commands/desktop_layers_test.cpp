@@ -77,16 +77,19 @@ TEST(DesktopLayers, SaysWhatColoursTheScreenWhereTheCompositorOwnsGamma)
          "[programs]wlsunset (process 77) holds the compositor's gamma control: stop it (kill 77); the compositor "
          "then restores the colours\n",
          "", 3},
-        {"hyprsunset, warm",
-         {.asked = true, .hyprsunset = "/run/hypr/x/.hyprsunset.sock", .hyprsunset_kelvin = 4500, .hyprsunset_gamma = 100},
-         {}, "hyprsunset: on (4500 K, gamma 100 %): run: hyprctl hyprsunset identity, or stop hyprsunset\n", "", 3},
-        // No gamma answered: only the temperature tells.
-        {"hyprsunset at 6000 K, its gamma not told",
-         {.asked = true, .hyprsunset = "/run/hypr/x/.hyprsunset.sock", .hyprsunset_kelvin = 6000, .hyprsunset_gamma = -1},
-         {}, "hyprsunset: neutral (6000 K)\n", compositor_error, 2},
-        {"hyprsunset at its identity",
+        {"hyprsunset, dimmed",
+         {.asked = true, .hyprsunset = "/run/hypr/x/.hyprsunset.sock", .hyprsunset_kelvin = 4500, .hyprsunset_gamma = 80},
+         {}, "hyprsunset: on (4500 K, gamma 80 %): run: hyprctl hyprsunset gamma 100; hyprctl hyprsunset identity "
+         "true, or stop hyprsunset\n", "", 3},
+        // Whether its identity is on cannot be asked: at 100 % it may colour.
+        {"hyprsunset at 100 %",
          {.asked = true, .hyprsunset = "/run/hypr/x/.hyprsunset.sock", .hyprsunset_kelvin = 6000, .hyprsunset_gamma = 100},
-         {}, "hyprsunset: neutral (6000 K, gamma 100 %)\n", compositor_error, 2},
+         {}, "hyprsunset: running (6000 K, gamma 100 %; whether it holds its identity cannot be asked): run: hyprctl "
+         "hyprsunset identity true, or stop hyprsunset\n", "", 3},
+        {"hyprsunset that cannot be told",
+         {.asked = true, .hyprsunset = "/run/hypr/x/.hyprsunset.sock",
+          .hyprsunset_fault = "its socket did not answer in time"},
+         {}, "hyprsunset: cannot be told (its socket did not answer in time)\n", compositor_error, 2},
     };
     for (const auto& c : cases) {
         recording = RecordingDisplay{};

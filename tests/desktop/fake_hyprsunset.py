@@ -1,25 +1,35 @@
 #!/usr/bin/env python3
-"""hyprsunset's socket as hyprsunset serves it, which Debian 12 does not
-have: each message read is answered, "temperature" with the kelvin given,
-"gamma" with the gamma in percent as hyprsunset writes it; "silent" answers
-nothing. Usage: fake_hyprsunset.py SOCKET KELVIN GAMMA|silent"""
+"""hyprsunset's socket as hyprsunset serves it, which no Debian release
+has: one query a connection, answered and closed, "temperature" with the
+kelvin given, "gamma" with the gamma in percent as hyprsunset writes it.
+What hyprsunset cannot be made to do, on request: "silent" answers
+nothing; "pieces" sends each answer in two parts, 50 ms apart; "full"
+takes one connection and never accepts again, so its listen queue fills.
+Usage: fake_hyprsunset.py SOCKET KELVIN GAMMA [silent|pieces|full]"""
 import socket
 import sys
+import time
 
 path, kelvin, gamma = sys.argv[1:4]
+mode = sys.argv[4] if len(sys.argv) > 4 else "plain"
 server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
 server.bind(path)
-server.listen(4)
+server.listen(0 if mode == "full" else 4)
 held = []
+if mode == "full":
+    queued = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    queued.connect(path)
+    time.sleep(600)
 while True:
     client, _ = server.accept()
-    if gamma == "silent":
+    if mode == "silent":
         held.append(client)
         continue
-    while True:
-        request = client.recv(1024)
-        if not request:
-            break
-        answer = kelvin if request.startswith(b"temperature") else f"{float(gamma):f}"
-        client.sendall(answer.encode())
+    request = client.recv(1024)
+    answer = (kelvin if request.startswith(b"temperature") else f"{float(gamma):f}").encode()
+    if mode == "pieces":
+        client.sendall(answer[:1])
+        time.sleep(0.05)
+        answer = answer[1:]
+    client.sendall(answer)
     client.close()

@@ -64,14 +64,18 @@ kill "${SERVER_PIDS[-1]}"
 gone() { ! bus_has org.kde.KWin; }
 wait_for "the fake's end" gone
 
-# hyprsunset's socket: warm, at its identity, and silent.
+# hyprsunset's socket: dimmed, at 100 % (where whether its identity is on
+# cannot be asked, so it may colour), answering in pieces, out of range,
+# with a full listen queue, and left behind by a hyprsunset that is gone.
 export HYPRLAND_INSTANCE_SIGNATURE=gamma-reset-test
 socket_dir="$XDG_RUNTIME_DIR/hypr/$HYPRLAND_INSTANCE_SIGNATURE"
 mkdir -p "$socket_dir"
-for case in "4000 100|3|hyprsunset: on (4000 K, gamma 100 %): run: hyprctl hyprsunset identity, or stop hyprsunset" \
-            "6000 80|3|hyprsunset: on (6000 K, gamma 80 %): run: hyprctl hyprsunset identity, or stop hyprsunset" \
-            "6000 100|2|hyprsunset: neutral (6000 K, gamma 100 %)" \
-            "6000 silent|2|hyprsunset: cannot be told (its socket did not answer)"; do
+may_colour='running (6000 K, gamma 100 %; whether it holds its identity cannot be asked): run: hyprctl hyprsunset identity true, or stop hyprsunset'
+for case in "6000 80|3|hyprsunset: on (6000 K, gamma 80 %): run: hyprctl hyprsunset gamma 100; hyprctl hyprsunset identity true, or stop hyprsunset" \
+            "6000 100|3|hyprsunset: $may_colour" \
+            "6000 100 pieces|3|hyprsunset: $may_colour" \
+            "4294971296 100|2|hyprsunset: cannot be told (its temperature is not one of 1000 K to 25000 K)" \
+            "6000 100 full|2|hyprsunset: cannot be told (its socket did not answer in time)"; do
     IFS='|' read -r answers status line <<<"$case"
     rm -f "$socket_dir/.hyprsunset.sock"
     # shellcheck disable=SC2086
@@ -83,6 +87,11 @@ for case in "4000 100|3|hyprsunset: on (4000 K, gamma 100 %): run: hyprctl hyprs
     expect_stdout "${line//%/%%}\n"
     kill "${SERVER_PIDS[-1]}"
 done
+# A socket that nothing listens on: no hyprsunset runs, nothing is said.
+run_captured "$reset" --check
+expect_status 2
+expect_stdout ''
+expect_error_line "$compositor"
 
 # A silent bus and a silent socket: one deadline for both, not one each.
 rm -f "$socket_dir/.hyprsunset.sock"
@@ -91,5 +100,5 @@ SERVER_PIDS+=($!)
 wait_for "the hyprsunset fake" test -S "$socket_dir/.hyprsunset.sock"
 check_on_silent_bus
 expect_status 2
-expect_stdout 'Desktop night light: cannot be told (the session bus did not answer within 5 s)\nhyprsunset: cannot be told (its socket did not answer)\n'
+expect_stdout 'Desktop night light: cannot be told (the session bus did not answer within 5 s)\nhyprsunset: cannot be told (its socket did not answer in time)\n'
 echo "PASS: weston, no bus, a silent bus and hyprsunset are told"
