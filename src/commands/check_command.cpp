@@ -256,6 +256,9 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
         // compositor's gamma cannot be asked.
         if (tally.coloured_past_ramp == 0 && !desktop.desktop)
             error = reason;
+    } else if (tally.desktop && !desktop.desktop) {
+        // A bus that could not be asked is said, as the document says it.
+        tell_layer(tally, desktop.night_light);
     }
     // What the system keeps apart from the ramps, which colours every
     // screen and which a reset does not change.

@@ -15,3 +15,9 @@ unsigned long long microseconds_until(unsigned long long end)
     const unsigned long long now = microseconds_now();
     return now < end ? end - now : 0;
 }
+
+unsigned long long run_end()
+{
+    static const unsigned long long end = microseconds_now() + run_seconds * 1000000ULL;
+    return end;
+}

@@ -126,6 +126,7 @@ int on_answer(sd_bus_message* reply, void* data, sd_bus_error*)
 {
     BusQuery& query = *static_cast<BusQuery*>(data);
     --waiting;
+    query.pending = false;
     if (!bus.is_method_error(reply, nullptr)) {
         query.answered = true;
         read_properties(reply, query);
@@ -133,11 +134,35 @@ int on_answer(sd_bus_message* reply, void* data, sd_bus_error*)
     return 0;
 }
 
+// Whether the bus itself answered: then a query still waiting is its
+// service's silence, not the bus's.
+bool bus_answered = false;
+
+int on_bus_answer(sd_bus_message*, void*, sd_bus_error*)
+{
+    --waiting;
+    bus_answered = true;
+    return 0;
+}
+
+// Sends `call` with its answer to `handler`, counting it as awaited.
+bool send_call(sd_bus* connection, sd_bus_message* call, sd_bus_message_handler_t handler, void* data,
+               unsigned long long allowed)
+{
+    // Nothing is started for the call, and sd-bus's own timeout comes
+    // later: the clock decides.
+    const bool sent = call && bus.set_auto_start(call, 0) >= 0 &&
+                      bus.call_async(connection, nullptr, call, handler, data, allowed + 1000000ULL) >= 0;
+    waiting += sent;
+    bus.message_unref(call);
+    return sent;
+}
+
 }  // namespace
 
 const char* ask_session_bus(BusQuery* queries, int count, unsigned long long end)
 {
-    static char why[96];
+    static char why[160];
     if (!session_bus_named())
         return "there is no session bus";
     if (!load_sd_bus())
@@ -147,29 +172,43 @@ const char* ask_session_bus(BusQuery* queries, int count, unsigned long long end
         return "the session bus cannot be reached";
     const unsigned long long allowed = microseconds_until(end);
     waiting = 0;
+    bus_answered = false;
+    sd_bus_message* call = nullptr;
+    if (bus.new_method_call(connection, &call, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                            "org.freedesktop.DBus", "GetId") < 0)
+        call = nullptr;
+    send_call(connection, call, on_bus_answer, nullptr, allowed);
     for (int i = 0; i < count; ++i) {
-        sd_bus_message* call = nullptr;
         // Properties are read as they are: no service is started for them.
+        call = nullptr;
         if (bus.new_method_call(connection, &call, queries[i].service, queries[i].path,
-                                "org.freedesktop.DBus.Properties", "GetAll") >= 0 &&
-            bus.append(call, "s", queries[i].interface) >= 0 && bus.set_auto_start(call, 0) >= 0 &&
-            // sd-bus's own timeout comes later: the clock below decides.
-            bus.call_async(connection, nullptr, call, on_answer, &queries[i], allowed + 1000000ULL) >= 0)
-            ++waiting;
-        bus.message_unref(call);
+                                "org.freedesktop.DBus.Properties", "GetAll") < 0 ||
+            bus.append(call, "s", queries[i].interface) < 0) {
+            bus.message_unref(call);
+            call = nullptr;
+        }
+        queries[i].pending = send_call(connection, call, on_answer, &queries[i], allowed);
     }
     const char* failure = nullptr;
     while (waiting > 0 && !failure) {
-        const int processed = bus.process(connection, nullptr);
-        if (processed > 0)
-            continue;
+        // The clock is looked at on every turn: a bus that floods messages
+        // keeps process() busy, and must not keep the run past its end.
         const unsigned long long left = microseconds_until(end);
-        if (processed < 0 || (left > 0 && bus.wait(connection, left) < 0)) {
-            failure = "the session bus closed the connection";
-        } else if (left == 0) {
-            std::snprintf(why, sizeof why, "the session bus did not answer within %llu s", (allowed + 999999) / 1000000);
+        if (left == 0) {
+            const BusQuery* silent = nullptr;
+            for (int i = 0; i < count && !silent; ++i)
+                silent = queries[i].pending ? &queries[i] : nullptr;
+            if (bus_answered && silent)
+                std::snprintf(why, sizeof why, "%s did not answer on the session bus within %u s", silent->service,
+                              run_seconds);
+            else
+                std::snprintf(why, sizeof why, "the session bus did not answer within %u s", run_seconds);
             failure = why;
+            break;
         }
+        const int processed = bus.process(connection, nullptr);
+        if (processed < 0 || (processed == 0 && bus.wait(connection, left) < 0))
+            failure = "the session bus closed the connection";
     }
     bus.close_unref(connection);
     return failure;

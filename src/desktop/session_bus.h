@@ -19,11 +19,13 @@ struct BusQuery {
     BusProperty* properties;
     int count;
     bool answered = false;  // the service is there and gave its properties
+    bool pending = false;   // asked, and not yet answered
 };
 
 // Asks every query at once, never starting a service that is not running,
-// and waits for all the answers until `end`, a time of microseconds_now(). Null when the bus
-// was asked (a service that is not there is a query not answered); else
-// why it could not be: "there is no session bus", "the session bus did not
-// answer within 5 s".
+// and waits for all the answers until `end`, a time of microseconds_now().
+// Null when the bus was asked (a service that is not there is a query not
+// answered); else why it could not be: "there is no session bus", "the
+// session bus did not answer within 5 s", "org.kde.KWin did not answer on
+// the session bus within 5 s" (the bus did; the service is stopped).
 const char* ask_session_bus(BusQuery* queries, int count, unsigned long long end);

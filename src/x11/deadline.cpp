@@ -53,6 +53,8 @@ void set_timer(unsigned seconds, long repeat_microseconds)
 
 void start_deadline(unsigned seconds, const char* last_words, int status)
 {
+    // The run's time starts with its first wait.
+    run_end();
     last_status = status;
     last_line_fd = 2;
     last_line_length = strnlen(last_words, sizeof last_line - 1);

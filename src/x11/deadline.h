@@ -12,8 +12,11 @@
 // the signal handler writes the failure line it was given and ends the
 // process with status 1.
 
-// Every wait on the X server, the set-up included, ends by then.
-constexpr unsigned answer_seconds = 5;
+#include "monotonic_clock.h"
+
+// Every wait on the X server, the set-up included, ends by then: the run's
+// own time, which the desktop's answers share.
+constexpr unsigned answer_seconds = run_seconds;
 
 // Starts the clock; the socket of the connection about to be opened will be
 // the lowest free descriptor, which is watched until watch_connection.

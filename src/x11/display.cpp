@@ -349,8 +349,8 @@ DesktopColours read_desktop_colours(Display*)
 {
     DesktopColours colours;
     colours.asked = true;
-    // One deadline for all that is asked, as for the X server.
-    const unsigned long long end = microseconds_now() + answer_seconds * 1000000ULL;
+    // What is left of the run's time, which the X server had too.
+    const unsigned long long end = run_end();
     read_desktop_night_light(colours, end);
     read_hyprsunset(colours, end);
     return colours;

@@ -15,8 +15,10 @@ import argparse
 import errno
 import os
 import random
+import socket
 import struct
 import subprocess
+import tempfile
 import sys
 import threading
 import time
@@ -164,6 +166,13 @@ CHECK_CASES = [
     ("check: warm", Scenario(gamma_sizes=[256], held_ramps="warm"), 1,
      ["DUMMY0 (CRTC 0x40): 256 entries, not the identity: a warm tint of about 3700 K, as night-light tools "
       "set, off by up to 26214 at input 100%, top red 100% green 80% blue 60%, xrandr gamma 1.00:1.00:1.00"]),
+    # The X server takes most of the run's time, then the bus is silent:
+    # one deadline for both, and the bus that was not asked is said.
+    ("check: a slow X server, then a silent bus",
+     Scenario(gamma_sizes=[256], held_ramps="warm", stop_at="resources", stop_how="slow", silent_bus=True), 1,
+     ["DUMMY0 (CRTC 0x40): 256 entries, not the identity: a warm tint of about 3700 K, as night-light tools "
+      "set, off by up to 26214 at input 100%, top red 100% green 80% blue 60%, xrandr gamma 1.00:1.00:1.00",
+      "Desktop night light: cannot be told (the session bus did not answer within 5 s)"]),
     # Output properties that colour past the ramp: said on the monitor's
     # line; with the ramps neutral, status 3. Full, the identity matrix and
     # properties an output does not have are nothing.
@@ -355,6 +364,12 @@ def run_program(server, number, arguments):
     environment.update(DISPLAY=display, XAUTHORITY="/nonexistent",
                        ASAN_OPTIONS="detect_leaks=1:exitcode=86:quarantine_size_mb=16",
                        UBSAN_OPTIONS="halt_on_error=1:exitcode=87:print_stacktrace=1")
+    if scenario.silent_bus:
+        silent = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        path = f"{tempfile.mkdtemp()}/silent-bus"
+        silent.bind(path)
+        silent.listen(1)
+        environment["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={path}"
     started = time.monotonic()
     heard = server.finished
     closed = scenario.stderr_closed
@@ -368,6 +383,8 @@ def run_program(server, number, arguments):
     _, wait_status, usage = os.wait4(child.pid, 0)
     killer.cancel()
     took = time.monotonic() - started
+    if scenario.silent_bus:
+        silent.close()
     # What the client sent before it went is judged whole: the server reads
     # its socket to the end first.
     server.wait_for_client(heard, 5)
@@ -376,6 +393,8 @@ def run_program(server, number, arguments):
     problems = []
     if exit_code < 0:
         problems.append(f"died by signal {-exit_code}")
+    # The deadline, and the second of grace its clock gives; one more for
+    # a loaded machine. Every wait shares it, the bus's too.
     if took > DEADLINE + 2:
         problems.append(f"took {took:.1f} s")
     if usage.ru_maxrss > 64 * 1024:

@@ -18,6 +18,8 @@ import threading
 import time
 
 RANDR_OPCODE = 140
+# How long a "slow" answer is held back: most of the run's 5 s.
+SLOW_SECONDS = 4.2
 BIGREQ_OPCODE = 141
 XWAYLAND_OPCODE = 142
 QUERY_EXTENSION = 98
@@ -92,9 +94,12 @@ class Scenario:
     # "cut" (half an answer, then close), "silent", "flood" (endless
     # events), "huge" (a reply header claiming gigabytes), "stray" (a
     # reply to a request that has none, before the answer), "repeat" (the
-    # answer twice).
+    # answer twice), "slow" (the answer after SLOW_SECONDS).
     stop_at: str = None
     stop_how: str = None
+    # The run is given a session bus that takes its connection and never
+    # answers.
+    silent_bus: bool = False
 
 
 def pad(data):
@@ -239,6 +244,10 @@ class FakeXServer:
             return
         if how == "repeat":
             self._send(answer)
+            self._send(answer)
+            return
+        if how == "slow":
+            time.sleep(SLOW_SECONDS)
             self._send(answer)
             return
         raise ValueError(how)
