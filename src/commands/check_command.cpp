@@ -219,7 +219,11 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
     DesktopLayers desktop{};
     if (platform_has_desktops &&
         (compositor || (failure.kind == FailureKind::none && any_ramp_off_identity(list, resampled)))) {
-        read_desktop_layers(read_desktop_colours(display), desktop);
+        const DesktopColours colours = read_desktop_colours(display);
+        read_desktop_layers(colours, desktop);
+        // Without any session bus on X11, no desktop that keeps a night
+        // light runs: nothing to say, in words or in the document.
+        desktop.night_light.said = desktop.night_light.said && (compositor || !colours.no_bus);
         tally.desktop = &desktop;
     }
     for (int i = 0; failure.kind == FailureKind::none && i < list.count; ++i)

@@ -14,16 +14,21 @@ void append_kelvin(ColourLayer& layer, const char* before, int kelvin)
     append_text(layer.detail, sizeof layer.detail, " K");
 }
 
-// GNOME's stays active through its hours while switched off for the day:
-// then its temperature goes back to daylight's.
+// GNOME's stays active through its hours while switched off for the day
+// (its temperature goes back to daylight's), and keeps that after its
+// switch is off for good: only the switch, read from GNOME's settings,
+// tells off from "on a schedule" outside its hours.
 void read_gnome_state(const DesktopColours& colours, ColourLayer& light)
 {
-    const bool off_for_today = colours.off_until_tomorrow == 1;
-    light.colours = colours.active == 1 && !off_for_today;
-    light.state = colours.active < 0 ? "cannot be told"
-                  : off_for_today    ? "off until tomorrow"
-                  : light.colours    ? "on"
-                                     : "off";
+    const bool switched_on = colours.enabled != 0;
+    const bool off_for_today = switched_on && colours.off_until_tomorrow == 1;
+    light.colours = switched_on && colours.active == 1 && !off_for_today;
+    light.state = !switched_on              ? "off"
+                  : colours.active < 0      ? "cannot be told"
+                  : off_for_today           ? "off until tomorrow"
+                  : light.colours           ? "on"
+                  : colours.enabled == 1    ? "on a schedule, off now"
+                                            : "off";
     if (light.colours && colours.kelvin > 0)
         append_kelvin(light, "", colours.kelvin);
 }
@@ -67,6 +72,10 @@ void read_night_light(const DesktopColours& colours, DesktopLayers& layers)
         return;
     }
     light.said = true;
+    if (colours.fault) {
+        light.state = "cannot be told";
+        append_text(light.detail, sizeof light.detail, colours.fault);
+    }
     // Each in its own release's names: Plasma 6 renamed Night Color and
     // moved its page.
     if (desktop == Desktop::gnome) {
@@ -75,16 +84,19 @@ void read_night_light(const DesktopColours& colours, DesktopLayers& layers)
                      "org.gnome.settings-daemon.plugins.color night-light-enabled false; for today "
                      "only: busctl --user set-property org.gnome.SettingsDaemon.Color "
                      "/org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color DisabledUntilTomorrow b true";
-        read_gnome_state(colours, light);
     } else if (desktop == Desktop::plasma6) {
         light.title = "Night Light (KDE)";
         light.undo = "switch it off in System Settings > Colors & Themes > Night Light";
-        read_kde_state(colours, light);
     } else {
         light.title = "Night Color (KDE)";
         light.undo = "switch it off in System Settings > Display and Monitor > Night Color";
-        read_kde_state(colours, light);
     }
+    if (colours.fault)
+        light.colours = false;
+    else if (desktop == Desktop::gnome)
+        read_gnome_state(colours, light);
+    else
+        read_kde_state(colours, light);
     if (!light.colours)
         light.undo = nullptr;
 }

@@ -10,3 +10,8 @@
 
 void read_desktop_night_light(DesktopColours& colours, unsigned long long end);
 void read_hyprsunset(DesktopColours& colours, unsigned long long end);
+
+// GNOME's own switch for its Night Light, the setting night-light-enabled,
+// read through GIO, which is loaded only then: 1 or 0, -1 where it cannot
+// be read. gsd-color's bus interface does not carry it.
+int read_gnome_night_light_enabled();

@@ -78,8 +78,8 @@ bool session_bus_named()
            access(path, F_OK) == 0;
 }
 
-// Reads the booleans and integers of a GetAll answer, a{sv}, that the
-// query wants; anything else is passed over.
+// Reads the properties of a GetAll answer, a{sv}, that the query wants,
+// each only where it has the type wanted; anything else is passed over.
 void read_properties(sd_bus_message* reply, BusQuery& query)
 {
     if (bus.enter_container(reply, 'a', "{sv}") <= 0)
@@ -96,21 +96,16 @@ void read_properties(sd_bus_message* reply, BusQuery& query)
             if (!std::strcmp(query.properties[i].name, name))
                 wanted = &query.properties[i];
         const char kind = contents[1] ? '\0' : contents[0];
-        if (wanted && kind && std::strchr("biuxt", kind) && bus.enter_container(reply, 'v', contents) > 0) {
+        if (wanted && kind != wanted->type)
+            wanted->mistyped = true;
+        if (wanted && kind == wanted->type && bus.enter_container(reply, 'v', contents) > 0) {
             union {
                 int boolean;
-                std::int32_t i32;
                 std::uint32_t u32;
-                std::int64_t i64;
-                std::uint64_t u64;
             } value{};
             if (bus.read_basic(reply, kind, &value) <= 0)
                 return;
-            wanted->value = kind == 'b' ? value.boolean
-                            : kind == 'i' ? value.i32
-                            : kind == 'u' ? value.u32
-                            : kind == 'x' ? value.i64
-                                          : static_cast<long long>(value.u64);
+            wanted->value = kind == 'b' ? value.boolean : value.u32;
             wanted->told = true;
             if (bus.exit_container(reply) < 0)
                 return;
@@ -160,11 +155,13 @@ bool send_call(sd_bus* connection, sd_bus_message* call, sd_bus_message_handler_
 
 }  // namespace
 
+const char no_session_bus[] = "there is no session bus";
+
 const char* ask_session_bus(BusQuery* queries, int count, unsigned long long end)
 {
     static char why[160];
     if (!session_bus_named())
-        return "there is no session bus";
+        return no_session_bus;
     if (!load_sd_bus())
         return "libsystemd.so.0 cannot be loaded";
     sd_bus* connection = nullptr;

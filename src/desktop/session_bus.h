@@ -4,12 +4,19 @@
 // libsystemd's sd-bus, which is loaded only when they are asked: a reset
 // that never asks pays nothing for it.
 
-// A boolean or integer property wanted by name; `told` once it came.
+// A property wanted by name, of the D-Bus type its owner defines ('b' a
+// boolean, 'u' an unsigned 32-bit integer): `told` once it came so,
+// `mistyped` where it came as another type, which is never read.
 struct BusProperty {
     const char* name;
+    char type;
     long long value = 0;
     bool told = false;
+    bool mistyped = false;
 };
+
+// Why the bus was not asked where no session bus is named at all.
+extern const char no_session_bus[];
 
 // One interface of one object, asked with Properties.GetAll.
 struct BusQuery {

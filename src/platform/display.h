@@ -233,15 +233,21 @@ enum class Desktop { none, gnome, plasma5, plasma6 };
 struct DesktopColours {
     bool asked = false;  // false where the platform has no such desktops (Windows)
     // Why the session bus could not be asked ("there is no session bus");
-    // null where it was.
+    // null where it was. `no_bus`: there is none at all, so no desktop
+    // that keeps a night light there runs.
     const char* unasked = nullptr;
+    bool no_bus = false;
     Desktop desktop = Desktop::none;  // whose night light answered
+    // Why its answer cannot be read as its owner defines it ("its
+    // Temperature, 1 K, is out of range"); then nothing of it is told.
+    const char* fault = nullptr;
     int active = -1;                  // 1: it colours the screen now; 0: not; -1: not told
     int kelvin = 0;                   // its temperature now; 0: not told
     int off_until_tomorrow = -1;      // GNOME's: switched off for the rest of the day
-    // KDE's, as KWin tells them (-1: not told): whether its switch is on,
-    // whether a program suspends it, whether its schedule is in the day,
-    // and the temperature it is on its way to (0: not told).
+    // Whether its switch is on (GNOME's setting, KWin's own word), and
+    // KDE's, as KWin tells them (-1: not told): whether a program suspends
+    // it, whether its schedule is in the day, and the temperature it is on
+    // its way to (0: not told).
     int enabled = -1;
     int inhibited = -1;
     int daylight = -1;

@@ -38,6 +38,18 @@ TEST(DesktopLayers, SaysWhatColoursTheScreenWhereTheCompositorOwnsGamma)
         {"GNOME, off until tomorrow",
          {.asked = true, .desktop = Desktop::gnome, .active = 1, .kelvin = 6500, .off_until_tomorrow = 1}, {},
          "Night Light (GNOME): off until tomorrow\n", "", 0},
+        // Only GNOME's setting tells a switch that is on, outside its hours,
+        // from one that is off; the day's "off" outlives the switch.
+        {"GNOME, on a schedule, off now",
+         {.asked = true, .desktop = Desktop::gnome, .active = 0, .kelvin = 6500, .off_until_tomorrow = 0, .enabled = 1},
+         {}, "Night Light (GNOME): on a schedule, off now\n", "", 0},
+        {"GNOME, switched off after it was off until tomorrow",
+         {.asked = true, .desktop = Desktop::gnome, .active = 0, .kelvin = 6500, .off_until_tomorrow = 1, .enabled = 0},
+         {}, "Night Light (GNOME): off\n", "", 0},
+        // An answer of another type or out of range is no state.
+        {"GNOME, a damaged answer",
+         {.asked = true, .desktop = Desktop::gnome, .fault = "its Temperature, 1 K, is out of range"}, {},
+         "Night Light (GNOME): cannot be told (its Temperature, 1 K, is out of range)\n", "", 0},
         {"KDE (Plasma 5), on", {.asked = true, .desktop = Desktop::plasma5, .active = 1, .kelvin = 3500}, {}, kde_line,
          "", 3},
         // Plasma 6, as KWin reports its states.

@@ -54,15 +54,40 @@ expect_status 2
 expect_stdout ''
 expect_error_line "$compositor"
 
-# A KWin whose properties are not of the types KWin defines: its state
-# cannot be told, and nothing is taken for on.
-"$fake_kwin" </dev/null &
-SERVER_PIDS+=($!)
-wait_for "the fake KWin" bus_has org.kde.KWin
-expect_run_says 0 'Night Light (KDE): cannot be told\n' "$reset" --check
-kill "${SERVER_PIDS[-1]}"
-gone() { ! bus_has org.kde.KWin; }
-wait_for "the fake's end" gone
+# A KWin whose answers are not as KWin defines them (its properties of
+# other types, a temperature out of range): its state cannot be told, and
+# nothing is taken for on. One that is stopped cannot hold a check past
+# its deadline, and is named for it: the bus itself answered.
+start_fake_kwin() {
+    "$fake_kwin" "$1" </dev/null &
+    SERVER_PIDS+=($!)
+    wait_for "the fake KWin" bus_has org.kde.KWin
+}
+stop_fake_kwin() {
+    kill -CONT "${SERVER_PIDS[-1]}"
+    kill "${SERVER_PIDS[-1]}"
+    gone() { ! bus_has org.kde.KWin; }
+    wait_for "the fake's end" gone
+}
+start_fake_kwin wrong-types
+expect_run_says 0 'Night Light (KDE): cannot be told (its running is not a boolean)\n' "$reset" --check
+stop_fake_kwin
+start_fake_kwin out-of-range
+expect_run_says 0 'Night Light (KDE): cannot be told (its currentTemperature, 1 K, is out of range)\n' "$reset" --check
+stop_fake_kwin
+check_within_deadline() {
+    local started took
+    started=$(date +%s%N)
+    run_captured "$reset" --check
+    took=$(( ($(date +%s%N) - started) / 1000000 ))
+    [ "$took" -lt 5600 ] || fail "the check waited $took ms"
+}
+start_fake_kwin out-of-range
+kill -STOP "${SERVER_PIDS[-1]}"
+check_within_deadline
+expect_status 2
+expect_stdout 'Desktop night light: cannot be told (org.kde.KWin did not answer on the session bus within 5 s)\n'
+stop_fake_kwin
 
 # hyprsunset's socket: dimmed, at 100 % (where whether its identity is on
 # cannot be asked, so it may colour), answering in pieces, out of range,

@@ -51,4 +51,21 @@ gdbus call --session --dest "${GNOME_COLOR[0]}" --object-path "${GNOME_COLOR[1]}
 off_for_today() { bus_property "${GNOME_COLOR[@]}" DisabledUntilTomorrow | grep -q 'true'; }
 wait_for "Night Light off for today" off_for_today
 expect_run_says 0 'Night Light (GNOME): off until tomorrow\n' "$reset" --check
-echo "PASS: GNOME's Night Light is told, off, on and off until tomorrow"
+# Switched off for good: gsd-color still says "until tomorrow", GNOME's
+# setting says off.
+schema=org.gnome.settings-daemon.plugins.color
+gsettings set $schema night-light-enabled false
+not_active() { bus_property "${GNOME_COLOR[@]}" NightLightActive | grep -q 'false'; }
+wait_for "Night Light switched off" not_active
+expect_run_says 0 'Night Light (GNOME): off\n' "$reset" --check
+# Switched on again, no longer off for the day, its hours an hour from
+# now: on a schedule, off now.
+gdbus call --session --dest "${GNOME_COLOR[0]}" --object-path "${GNOME_COLOR[1]}" --method org.freedesktop.DBus.Properties.Set \
+    "${GNOME_COLOR[2]}" DisabledUntilTomorrow '<false>' >/dev/null
+gsettings set $schema night-light-schedule-from "$(( ($(date +%-H) + 2) % 24 )).0"
+gsettings set $schema night-light-schedule-to "$(( ($(date +%-H) + 3) % 24 )).0"
+gsettings set $schema night-light-enabled true
+enabled() { [ "$(gsettings get $schema night-light-enabled)" = true ]; }
+wait_for "Night Light switched on" enabled
+expect_run_says 0 'Night Light (GNOME): on a schedule, off now\n' "$reset" --check
+echo "PASS: GNOME's Night Light is told, off, on, off until tomorrow, off for good and on a schedule"
