@@ -244,7 +244,7 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
     ProgramList programs;
     const bool programs_asked = compositor || (!error && tally.not_neutral > 0);
     if (programs_asked)
-        programs = find_programs(display, ramp_programs, ramp_program_count);
+        programs = find_programs(ramp_programs, ramp_program_count, compositor);
     for (int i = 0; !tally.json && i < programs.count; ++i) {
         char line[320];
         describe_program(programs.programs[i], line, sizeof line, false, compositor);

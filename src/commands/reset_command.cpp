@@ -125,7 +125,7 @@ void append_what_holds_colours(Display* display, char* reason, std::size_t room)
         append_text(reason, room, "; ");
         append_text(reason, room, line);
     }
-    const ProgramList programs = find_programs(display, ramp_programs, ramp_program_count);
+    const ProgramList programs = find_programs(ramp_programs, ramp_program_count, true);
     for (int i = 0; i < programs.count; ++i) {
         char line[320];
         describe_program(programs.programs[i], line, sizeof line, false, true);

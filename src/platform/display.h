@@ -187,10 +187,13 @@ struct ProgramList {
 };
 
 // The programs running as this user whose executable is one of `names`
-// ("redshift", "flux.exe"; on Windows in any letter case), in this session
-// and, on X11 where a program's environment tells it, on this display.
-// Changes nothing; the list stays valid until the display is closed.
-ProgramList find_programs(Display* display, const char* const* names, int count);
+// ("redshift", "flux.exe"; on Windows in any letter case) that can colour
+// this screen: on Windows, those of this session; on Linux, as a
+// program's environment tells, an X client of this X server, or where the
+// compositor owns gamma (`compositor`), a Wayland client of this
+// compositor's socket. Changes nothing; the list stays valid until the
+// next call.
+ProgramList find_programs(const char* const* names, int count, bool compositor);
 
 // What else colours every screen, where the system keeps it apart from
 // the ramps: on Windows, Night light, the colour filters and whether the

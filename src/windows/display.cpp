@@ -438,7 +438,7 @@ char program_names[max_programs][64];
 
 }  // namespace
 
-ProgramList find_programs(Display*, const char* const* names, int count)
+ProgramList find_programs(const char* const* names, int count, bool)
 {
     ProgramList list{programs_found, 0};
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);

@@ -13,6 +13,7 @@
 #include "failure.h"
 #include "setup.h"
 #include "shown_text.h"
+#include "wayland_socket.h"
 
 namespace {
 
@@ -30,13 +31,16 @@ void occupy_closed_standard_descriptors()
     }
 }
 
+// Where no X display can be opened, whether a Wayland compositor answers
+// on this session's socket: then gamma is its, whatever DISPLAY says. A
+// variable left behind by a session that is gone is no Wayland session.
 void set_no_display_failure(const char* name)
 {
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!name && wayland && *wayland)
-        set_compositor_failure("this is a Wayland session without an X display (WAYLAND_DISPLAY is set, "
-                               "DISPLAY is not); there the compositor owns gamma: use its night-light or "
-                               "colour settings");
+    if (wayland_compositor_answers())
+        set_compositor_failure("this is a Wayland session without an X display (its compositor answers, "
+                               "DISPLAY is %s); there the compositor owns gamma: use its night-light or colour "
+                               "settings",
+                               name ? "empty" : "not set");
     else
         set_failure("cannot open an X display: DISPLAY is %s", name ? "empty" : "not set");
 }
@@ -53,6 +57,10 @@ void set_connect_failure(int error, const char* refusal)
 {
     if (deadline_passed())
         set_connection_failure();
+    else if (error != XCB_CONN_CLOSED_INVALID_SCREEN && !*refusal && wayland_compositor_answers())
+        set_compositor_failure("this is a Wayland session whose X display \"%s\" cannot be opened; there the "
+                               "compositor owns gamma: use its night-light or colour settings",
+                               shown_display());
     else if (error == XCB_CONN_CLOSED_INVALID_SCREEN)
         set_failure("the X display \"%s\" has no such screen", shown_display());
     else if (*refusal)

@@ -26,7 +26,6 @@
 #include "failure.h"
 #include "output_colours.h"
 #include "profiles.h"
-#include "programs.h"
 #include "ramps.h"
 #include "randr.h"
 #include "shown_text.h"
@@ -331,11 +330,6 @@ LoadResult load_tables(Display* display, const TargetList& list, const std::uint
 void close_display(Display* display)
 {
     close_connection(display->x);
-}
-
-ProgramList find_programs(Display*, const char* const* names, int count)
-{
-    return find_programs_in_proc(names, count);
 }
 
 // X11 keeps nothing of the kind: what colours a screen past the ramp there

@@ -165,9 +165,9 @@ CommandRun run_reset(bool calibration, const std::vector<const char*>& monitors)
     return run(false, calibration, monitors);
 }
 
-ProgramList find_programs(Display* asked, const char* const* names, int count)
+ProgramList find_programs(const char* const* names, int count, bool compositor)
 {
-    mark(asked == &display || (!asked && recording.compositor) ? "[programs]" : "[programs of a stranger]");
+    mark(compositor == recording.compositor ? "[programs]" : "[programs of the wrong screen]");
     static std::vector<RunningProgram> found;
     found.clear();
     for (const RunningProgram& program : recording.programs)

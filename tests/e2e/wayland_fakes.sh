@@ -6,7 +6,7 @@
 # Usage: wayland_fakes.sh GAMMA_RESET FAKE_HYPRSUNSET FAKE_KWIN_NIGHT_LIGHT
 . "$(dirname "$0")/lib.sh"
 reset=$1 hyprsunset=$2 fake_kwin=$3
-compositor='this is a Wayland session without an X display (WAYLAND_DISPLAY is set, DISPLAY is not); there the compositor owns gamma'
+compositor='this is a Wayland session without an X display (its compositor answers, DISPLAY is not set); there the compositor owns gamma'
 
 export XDG_RUNTIME_DIR="$WORK/runtime" WAYLAND_DISPLAY=gamma-reset-weston
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
@@ -25,6 +25,19 @@ run_captured "$reset"
 expect_status 1
 expect_stdout "$PROGRESS"
 expect_error_line "$compositor: use its night-light or colour settings"
+
+# The compositor answers: an empty DISPLAY, or one that cannot be opened,
+# is still its session. A WAYLAND_DISPLAY that nothing answers is none.
+run_captured env DISPLAY= "$reset"
+expect_status 1
+expect_error_line 'this is a Wayland session without an X display (its compositor answers, DISPLAY is empty)'
+run_captured env DISPLAY=:4093 "$reset" --check
+expect_status 2
+expect_stdout 'Desktop night light: cannot be told (there is no session bus)\n'
+expect_error_line 'this is a Wayland session whose X display ":4093" cannot be opened; there the compositor owns gamma'
+run_captured env WAYLAND_DISPLAY=gone "$reset"
+expect_status 1
+expect_error_line 'gamma-reset: could not set the gamma ramp: cannot open an X display: DISPLAY is not set'
 
 # A bus that takes the connection and never answers: the line, in time.
 python3 -c '

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Without a display to reach the three lines still come, then the reason,
-# status 1, and no waiting. A display name from the environment is shown
+# status 1, and no waiting. A Wayland variable with no compositor behind
+# it is no Wayland session. A display name from the environment is shown
 # cut short and without control characters.
 # Usage: x11_no_display.sh GAMMA_RESET CRTC_GAMMA
 . "$(dirname "$0")/lib.sh"
@@ -11,14 +12,14 @@ long=":$(printf '9%.0s' $(seq 300))"
 # The environment (DISPLAY unset unless given) and the reason expected.
 while IFS='|' read -r environment reason; do
     # shellcheck disable=SC2086
-    run_captured env -u DISPLAY -u WAYLAND_DISPLAY $environment timeout 5 "$reset"
+    run_captured env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR $environment timeout 5 "$reset"
     expect_status 1
     expect_stdout "$PROGRESS"
     expect_error_line "gamma-reset: could not set the gamma ramp: $reason"
 done <<CASES
 |cannot open an X display: DISPLAY is not set
 DISPLAY=|cannot open an X display: DISPLAY is empty
-WAYLAND_DISPLAY=wayland-0|this is a Wayland session without an X display (WAYLAND_DISPLAY is set, DISPLAY is not)
+WAYLAND_DISPLAY=wayland-0 XDG_RUNTIME_DIR=$WORK|cannot open an X display: DISPLAY is not set
 DISPLAY=:4093|cannot open the X display ":4093"
 DISPLAY=$DISPLAY.7|the X display "$DISPLAY.7" has no such screen
 DISPLAY=$long|cannot open the X display ":9999999999

@@ -1,13 +1,17 @@
-#include "programs.h"
+#include "desktop_colours.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "wayland_socket.h"
 
 namespace {
 
@@ -59,24 +63,52 @@ void server_of(const char* display, char* out, std::size_t room)
         *dot = '\0';
 }
 
-// Whether the process's DISPLAY, where it can be read, is another server
-// than ours.
-bool on_another_display(const char* pid)
+// The screen a program can colour, as its environment names it: an X
+// server, or a Wayland compositor's socket.
+struct Screen {
+    char x_server[128] = "";
+    char wayland_socket[108] = "";
+};
+
+Screen screen_of(const char* display, const char* wayland_display, const char* runtime_dir, bool wayland_socket)
 {
-    const char* ours = std::getenv("DISPLAY");
+    Screen screen;
+    if (display && *display)
+        server_of(display, screen.x_server, sizeof screen.x_server);
+    // A client handed its connection (WAYLAND_SOCKET) names no socket: its
+    // compositor cannot be told.
+    if (!wayland_socket &&
+        !wayland_socket_path(wayland_display, runtime_dir, screen.wayland_socket, sizeof screen.wayland_socket))
+        screen.wayland_socket[0] = '\0';
+    return screen;
+}
+
+// Whether the process can colour this screen, as its environment tells:
+// where the compositor owns gamma, a Wayland client of this compositor's
+// socket; else an X client of this X server. One whose environment cannot
+// be read is not known to.
+bool colours_this_screen(const char* pid, const Screen& ours, bool compositor)
+{
     char path[300];
     static char environment[32768];
     std::snprintf(path, sizeof path, "/proc/%s/environ", pid);
-    const long length = ours ? read_small_file(path, environment, sizeof environment) : -1;
+    const long length = read_small_file(path, environment, sizeof environment);
+    const char *display = nullptr, *wayland_display = nullptr, *runtime_dir = nullptr;
+    bool wayland_socket = false;
     for (long at = 0; at < length; at += long(std::strlen(environment + at)) + 1) {
-        if (std::strncmp(environment + at, "DISPLAY=", 8))
-            continue;
-        char theirs_server[128], ours_server[128];
-        server_of(environment + at + 8, theirs_server, sizeof theirs_server);
-        server_of(ours, ours_server, sizeof ours_server);
-        return std::strcmp(theirs_server, ours_server) != 0;
+        const char* variable = environment + at;
+        for (auto [name, value] : {std::pair{"DISPLAY=", &display}, std::pair{"WAYLAND_DISPLAY=", &wayland_display},
+                                   std::pair{"XDG_RUNTIME_DIR=", &runtime_dir}})
+            if (!std::strncmp(variable, name, std::strlen(name)))
+                *value = variable + std::strlen(name);
+        wayland_socket = wayland_socket || !std::strncmp(variable, "WAYLAND_SOCKET=", 15);
     }
-    return false;
+    if (length <= 0)
+        return false;
+    const Screen theirs = screen_of(display, wayland_display, runtime_dir, wayland_socket);
+    if (compositor)
+        return *ours.wayland_socket && !std::strcmp(theirs.wayland_socket, ours.wayland_socket);
+    return *ours.x_server && !std::strcmp(theirs.x_server, ours.x_server);
 }
 
 // Whether the process has ended and only waits for its parent to reap it
@@ -94,12 +126,14 @@ bool has_ended(const char* pid)
 
 }  // namespace
 
-ProgramList find_programs_in_proc(const char* const* names, int count)
+ProgramList find_programs(const char* const* names, int count, bool compositor)
 {
     ProgramList list{found, 0};
     DIR* proc = opendir("/proc");
     if (!proc)
         return list;
+    const Screen ours = screen_of(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                                  std::getenv("XDG_RUNTIME_DIR"), std::getenv("WAYLAND_SOCKET") != nullptr);
     const uid_t user = getuid();
     while (const dirent* entry = readdir(proc)) {
         const char* pid = entry->d_name;
@@ -114,7 +148,7 @@ ProgramList find_programs_in_proc(const char* const* names, int count)
         for (int i = 0; i < count; ++i) {
             struct stat owner;
             if (!is_program(pid, comm, names[i]) || stat(path, &owner) != 0 || owner.st_uid != user ||
-                has_ended(pid) || on_another_display(pid))
+                has_ended(pid) || !colours_this_screen(pid, ours, compositor))
                 continue;
             found[list.count] = {names[i], std::strtoul(pid, nullptr, 10)};
             ++list.count;
