@@ -48,10 +48,28 @@ expect_xwayland_refused "$XWAYLAND_DISPLAY" "; wlsunset (process $pid) holds the
     "wlsunset (process $pid) holds the compositor's gamma control: stop it (kill $pid); the compositor then restores the colours\nDesktop night light: cannot be told (there is no session bus)\n" \
     "${as_nobody[@]}" DISPLAY="$XWAYLAND_DISPLAY" "$home/gamma-reset"
 
+# Programs of other sessions, which cannot hold this compositor's gamma: a
+# wlsunset of another compositor's socket, a gammastep of an X server.
+# (Scripts of those names, as the kernel names them.)
+for name in wlsunset gammastep; do
+    printf '#!/bin/sh\nsleep 60\ntrue\n' > "$home/$name"
+    chmod 0755 "$home/$name"
+done
+"${as_nobody[@]}" WAYLAND_DISPLAY=wayland-9 "$home/wlsunset" &
+SERVER_PIDS+=($!)
+strangers=("$!")
+setpriv --reuid=65534 --regid=65534 --clear-groups env -i HOME="$home" DISPLAY=:65000 "$home/gammastep" &
+SERVER_PIDS+=($!)
+strangers+=("$!")
+for stranger in "${strangers[@]}"; do
+    wait_for "a stranger's start" sh -c "grep -qE '^(wlsunset|gammastep)$' /proc/$stranger/comm"
+done
+
 # Killed and not yet reaped, a zombie: it holds nothing any more.
 kill "$pid"
 wait_for "wlsunset's end" sh -c "grep -q ') Z' /proc/$pid/stat"
 run_captured "${as_nobody[@]}" "$home/gamma-reset" --check
 expect_status 2
 expect_error_line "there the compositor owns gamma"
-echo "PASS: sway: wlsunset is named while it holds gamma; then gamma is the compositor's"
+expect_stdout 'Desktop night light: cannot be told (there is no session bus)\n'
+echo "PASS: sway: wlsunset is named while it holds gamma; then gamma is the compositor's, other sessions' programs never named"

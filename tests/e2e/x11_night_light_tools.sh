@@ -76,22 +76,29 @@ expect_stdout_line "gammastep-indicator (process $script) keeps setting the gamm
 kill "$script"
 echo "ok: a script named past the kernel's 15 bytes"
 
-# Another user's redshift on this display, and this user's on another
-# display: neither sets this screen's ramp, and neither is named. (Scripts
-# of that name, as the kernel names them; the ramp is still warm.)
-printf '#!/bin/sh\nsleep 30\ntrue\n' > "$home/redshift"
-chmod 0755 "$home/redshift"
+# Another user's redshift on this display, this user's on another display,
+# and a Wayland client of a compositor: none sets this screen's ramp, and
+# none is named. (Scripts of those names, as the kernel names them; the
+# ramp is still warm.)
+for name in redshift wlsunset; do
+    printf '#!/bin/sh\nsleep 30\ntrue\n' > "$home/$name"
+    chmod 0755 "$home/$name"
+done
 setpriv --reuid=daemon --regid=daemon --clear-groups "$home/redshift" &
 SERVER_PIDS+=($!)
 others=("$!")
 "${as_user[@]}" DISPLAY=:65000 "$home/redshift" &
 SERVER_PIDS+=($!)
 others+=("$!")
+setpriv --reuid="$user" --regid="$user" --clear-groups env -u DISPLAY HOME="$home" WAYLAND_DISPLAY=wayland-1 \
+    XDG_RUNTIME_DIR="$home" "$home/wlsunset" &
+SERVER_PIDS+=($!)
 for pid in "${others[@]}"; do
     wait_for "a script named redshift" grep -qx redshift "/proc/$pid/comm"
 done
+wait_for "a script named wlsunset" grep -qx wlsunset "/proc/${SERVER_PIDS[-1]}/comm"
 run_captured "${reset[@]}" --check
 expect_status 1
-! grep -q 'keeps setting the gamma ramp' "$OUT" || { cat "$OUT" >&2; fail "another user's or display's program named"; }
-echo "ok: another user's program, and one on another display, not named"
+! grep -q 'keeps setting the gamma ramp' "$OUT" || { cat "$OUT" >&2; fail "another user's, display's or compositor's program named"; }
+echo "ok: another user's program, one on another display and a Wayland client not named"
 echo "PASS: night-light tools' tints named, and the one that keeps setting them"
