@@ -5,16 +5,17 @@
 
 #include "calibration.h"
 #include "check_json.h"
-#include "colour_layers.h"
+#include "colour_layer.h"
 #include "desktop_layers.h"
 #include "display.h"
 #include "failure_reason.h"
 #include "gamma_ramp.h"
 #include "identity_at_size.h"
-#include "output_colours_words.h"
+#include "output_layers.h"
+#include "program_layers.h"
 #include "ramp_check.h"
-#include "ramp_programs.h"
 #include "resampled_ramps.h"
+#include "system_layers.h"
 #include "text_append.h"
 #include "text_output.h"
 
@@ -86,8 +87,9 @@ void write_line(const Tally& tally, const GammaTarget& target, const Judgement* 
         const std::size_t used = std::strlen(line);
         describe_judgement(*judged, line + used, sizeof line - used);
         describe_profile(target, *judged, line, sizeof line);
-        if (platform_has_desktops && tally.desktop && !looks_right(*judged))
-            describe_desktop_on_monitor(*tally.desktop, line, sizeof line);
+        if constexpr (platform_has_desktops)
+            if (tally.desktop && !looks_right(*judged))
+                describe_desktop_on_monitor(*tally.desktop, line, sizeof line);
     }
     describe_output_colours(target, line, sizeof line);
     if (system_maps_colours(target.colour)) {
@@ -133,7 +135,6 @@ void report_target(Tally& tally, const GammaTarget& target)
     // Where Windows maps colours itself, the ramp does not decide the
     // status; its line still says what it holds.
     tally.not_neutral += judged && !looks_right(judgement) && !system_maps_colours(target.colour);
-    tally.coloured_past_ramp += target.broadcast_rgb || target.colour_matrix;
     tally.calibrated += judgement.curve_differs;
     if (tally.json)
         write_json_monitor(tally.out, {&target, judged ? &judgement.verdict : nullptr, &judgement},
@@ -181,17 +182,22 @@ bool any_ramp_off_identity(const TargetList& list, ResampledRamps& identity)
     return false;
 }
 
-// Counts a layer that colours the screen, and gives it its line where it
-// is said.
-void tell_layer(Tally& tally, const ColourLayer& layer)
+// The line of each layer that has one of its own, and how many of them
+// colour the screen.
+int tell_layers(const Tally& tally, const LayerList& layers)
 {
-    tally.coloured_past_ramp += layer.colours;
-    if (tally.json || !layer.said)
-        return;
-    char line[512];
-    describe_layer(layer, line, sizeof line);
-    write_text(tally.out, line);
-    std::fputs("\n", tally.out);
+    int colouring = 0;
+    for (int i = 0; i < layers.count; ++i) {
+        const ColourLayer& layer = layers.layers[i];
+        colouring += layer.colours;
+        if (tally.json || !layer.said)
+            continue;
+        char line[768];
+        describe_layer(layer, line, sizeof line);
+        write_text(tally.out, line);
+        std::fputs("\n", tally.out);
+    }
+    return colouring;
 }
 
 }  // namespace
@@ -211,23 +217,29 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
         list = list_targets(display, {command_line.monitors, command_line.monitor_count, true, true});
         failure = list.failure;
     }
-    if (platform_has_desktops)
+    if constexpr (platform_has_desktops)
         refuse_choice_under_compositor(failure, command_line.monitors, command_line.monitor_count);
     // Where the compositor owns gamma, the desktop's own colours are all
     // there is to tell; elsewhere they may explain a ramp.
     const bool compositor = platform_has_desktops && failure.kind == FailureKind::compositor;
-    DesktopLayers desktop{};
-    if (platform_has_desktops &&
-        (compositor || (failure.kind == FailureKind::none && any_ramp_off_identity(list, resampled)))) {
-        const DesktopColours colours = read_desktop_colours(display);
-        read_desktop_layers(colours, desktop);
-        // Without any session bus on X11, no desktop that keeps a night
-        // light runs: nothing to say, in words or in the document.
-        desktop.night_light.said = desktop.night_light.said && (compositor || !colours.no_bus);
-        tally.desktop = &desktop;
+    static LayerList layers;
+    layers.count = 0;
+    DesktopLayers desktop;
+    if constexpr (platform_has_desktops) {
+        if (compositor || (failure.kind == FailureKind::none && any_ramp_off_identity(list, resampled))) {
+            desktop = add_desktop_layers(read_desktop_colours(display), compositor, layers);
+            // On a monitor's line where it sets that ramp; on a line of its
+            // own where it cannot be told, or the compositor owns gamma.
+            for (ColourLayer* layer : {desktop.night_light, desktop.hyprsunset})
+                if (layer)
+                    layer->said = compositor || layer->state == LayerState::cannot_be_told;
+            tally.desktop = &desktop;
+        }
     }
     for (int i = 0; failure.kind == FailureKind::none && i < list.count; ++i)
         report_target(tally, list.targets[i]);
+    if (failure.kind == FailureKind::none)
+        add_output_layers(list, layers);
     static char reason[1024];
     describe_failure(failure, reason, sizeof reason);
     // Where the compositor owns gamma, whether that is the error waits for
@@ -241,38 +253,20 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
         report_unused(tally);
     // Where a ramp is not neutral, whether a program will set it again:
     // then a reset will not last.
-    ProgramList programs;
-    const bool programs_asked = compositor || (!error && tally.not_neutral > 0);
-    if (programs_asked)
-        programs = find_programs(ramp_programs, ramp_program_count, compositor);
-    for (int i = 0; !tally.json && i < programs.count; ++i) {
-        char line[320];
-        describe_program(programs.programs[i], line, sizeof line, false, compositor);
-        write_text(out, line);
-        std::fputs("\n", out);
-    }
-    if (compositor) {
-        tally.coloured_past_ramp += programs.count;
-        for (const ColourLayer* layer : {&desktop.night_light, &desktop.hyprsunset})
-            tell_layer(tally, *layer);
-        // Only a desktop that told its own colours can say that nothing
-        // colours the screen; elsewhere, as on sway or weston, the
-        // compositor's gamma cannot be asked.
-        if (tally.coloured_past_ramp == 0 && !desktop.desktop)
-            error = reason;
-    } else if (tally.desktop && !desktop.desktop) {
-        // A bus that could not be asked is said, as the document says it.
-        tell_layer(tally, desktop.night_light);
-    }
+    if (compositor || (!error && tally.not_neutral > 0))
+        add_program_layers(find_programs(ramp_programs, ramp_program_count, compositor), compositor, layers);
     // What the system keeps apart from the ramps, which colours every
     // screen and which a reset does not change.
-    const ColourSettings settings =
-        error || compositor ? no_colour_settings : read_colour_settings(display, tally.calibrated > 0);
-    ColourLayers layers;
-    read_colour_layers(settings, tally.calibrated > 0, layers);
-    for (const ColourLayer* layer : {&layers.night_light, &layers.colour_filter, &layers.calibration_loading})
-        if (settings.kept)
-            tell_layer(tally, *layer);
+    if (!error && !compositor)
+        add_system_layers(read_colour_settings(display, tally.calibrated > 0), tally.calibrated > 0, layers);
+    tally.coloured_past_ramp += tell_layers(tally, layers);
+    // Only a desktop that told its own colours can say that nothing
+    // colours the screen; elsewhere, as on sway or weston, the
+    // compositor's gamma cannot be asked, nor where the desktop's night
+    // light cannot be told.
+    if (compositor && tally.coloured_past_ramp == 0 &&
+        (!desktop.night_light || !desktop.desktop || desktop.night_light->state == LayerState::cannot_be_told))
+        error = reason;
     // 1 where a reset changes what is seen; 3 where the ramps are neutral
     // but something else colours the screen, which a reset does not touch.
     const int status = error || tally.unreadable       ? failure_status
@@ -287,9 +281,7 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
     }
     if (tally.json)
         write_json_end(out, status, tally.crtcs_known ? tally.unused : -1,
-                       tally.unused_not_neutral == 0 && tally.unused_unreadable == 0, error,
-                       {programs_asked ? &programs : nullptr, tally.crtcs_known ? &list : nullptr,
-                        settings.kept ? &layers : nullptr, tally.desktop, compositor});
+                       tally.unused_not_neutral == 0 && tally.unused_unreadable == 0, error, layers);
     // What was written so far comes first, wherever the two streams go.
     std::fflush(out);
     if (error)

@@ -1,8 +1,6 @@
 #include "check_json.h"
 
 #include "json_text.h"
-#include "output_colours_words.h"
-#include "ramp_programs.h"
 #include "text_append.h"
 
 namespace {
@@ -77,35 +75,11 @@ void write_json_profile(std::FILE* out, const Judgement* judged)
     std::fputs("}", out);
 }
 
-// A layer of the system's: null where it has none of the kind, or it was
-// not asked. The desktop's night light says whose it is first (`desktop`,
-// "GNOME").
-void write_json_layer(std::FILE* out, const ColourLayer* layer, const char* const* desktop = nullptr)
-{
-    if (!layer) {
-        std::fputs("null", out);
-        return;
-    }
-    if (desktop) {
-        open_json_object(out, "desktop");
-        write_json_string_or_null(out, *desktop);
-        write_json_key(out, "state");
-    } else {
-        open_json_object(out, "state");
-    }
-    write_json_string(out, layer->state);
-    write_json_key(out, "detail");
-    write_json_string_or_null(out, layer->detail[0] ? layer->detail : nullptr);
-    write_json_key(out, "undo");
-    write_json_string_or_null(out, layer->undo);
-    std::fputs("}", out);
-}
-
 }  // namespace
 
 void write_json_start(std::FILE* out)
 {
-    std::fputs("{\"version\": 3, \"monitors\": [", out);
+    std::fputs("{\"version\": 4, \"monitors\": [", out);
 }
 
 void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first)
@@ -164,9 +138,8 @@ void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first)
 }
 
 void write_json_end(std::FILE* out, int status, int unused, bool unused_all_neutral, const char* error,
-                    const JsonLayers& layers)
+                    const LayerList& layers)
 {
-    const ProgramList* programs = layers.programs;
     std::fputs("],\n \"status\": ", out);
     write_number(out, static_cast<unsigned long>(status));
     write_json_key(out, "unused_crtcs");
@@ -179,44 +152,7 @@ void write_json_end(std::FILE* out, int status, int unused, bool unused_all_neut
     }
     write_json_key(out, "error");
     write_json_string_or_null(out, error);
-    const ColourLayers* colour = layers.colour;
-    std::fputs(", \"layers\": {\"night_light\": ", out);
-    write_json_layer(out, colour ? &colour->night_light : nullptr);
-    write_json_key(out, "colour_filter");
-    write_json_layer(out, colour ? &colour->colour_filter : nullptr);
-    write_json_key(out, "calibration_loading");
-    write_json_layer(out, colour && colour->calibration_asked ? &colour->calibration_loading : nullptr);
-    write_json_key(out, "output_properties");
-    write_output_colours_json(out, layers.targets);
-    write_json_key(out, "programs");
-    if (programs) {
-        std::fputs("[", out);
-        for (int i = 0; i < programs->count; ++i) {
-            const RunningProgram& program = programs->programs[i];
-            std::fputs(i ? ", {\"name\": " : "{\"name\": ", out);
-            write_json_string(out, program.name);
-            write_json_key(out, "process_id");
-            write_number(out, program.process_id);
-            std::fputs(", \"state\": \"running\"", out);
-            write_json_key(out, "detail");
-            write_json_string(out, program_detail(layers.compositor));
-            write_json_key(out, "undo");
-            char undo[160];
-            describe_program(program, undo, sizeof undo, true, layers.compositor);
-            write_json_string(out, undo);
-            std::fputs("}", out);
-        }
-        std::fputs("]", out);
-    } else {
-        std::fputs("null", out);
-    }
-    const DesktopLayers* desktop = layers.desktop;
-    // A layer not said is not there: no desktop answered, no socket.
-    const bool told = platform_has_desktops && desktop;
-    write_json_key(out, "desktop_night_light");
-    write_json_layer(out, told && desktop->night_light.said ? &desktop->night_light : nullptr,
-                     told ? &desktop->desktop : nullptr);
-    write_json_key(out, "hyprsunset");
-    write_json_layer(out, told && desktop->hyprsunset.said ? &desktop->hyprsunset : nullptr);
-    std::fputs("}}\n", out);
+    write_json_key(out, "layers");
+    write_json_layers(out, layers);
+    std::fputs("}\n", out);
 }

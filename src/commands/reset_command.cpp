@@ -4,13 +4,13 @@
 #include <initializer_list>
 
 #include "calibration.h"
-#include "colour_layers.h"
+#include "colour_layer.h"
 #include "desktop_layers.h"
 #include "display.h"
 #include "failure_reason.h"
 #include "gamma_ramp.h"
 #include "identity_at_size.h"
-#include "ramp_programs.h"
+#include "program_layers.h"
 #include "resampled_ramps.h"
 #include "text_append.h"
 #include "text_output.h"
@@ -115,20 +115,15 @@ Failure reset_targets(Display* display, const CommandLine& command_line, Resampl
 // off ...". Nothing where nothing was found.
 void append_what_holds_colours(Display* display, char* reason, std::size_t room)
 {
-    DesktopLayers desktop;
-    read_desktop_layers(read_desktop_colours(display), desktop);
-    for (const ColourLayer* layer : {&desktop.night_light, &desktop.hyprsunset}) {
-        if (!layer->colours)
+    static LayerList layers;
+    layers.count = 0;
+    add_desktop_layers(read_desktop_colours(display), true, layers);
+    add_program_layers(find_programs(ramp_programs, ramp_program_count, true), true, layers);
+    for (int i = 0; i < layers.count; ++i) {
+        if (!layers.layers[i].colours)
             continue;
-        char line[512];
-        describe_layer(*layer, line, sizeof line);
-        append_text(reason, room, "; ");
-        append_text(reason, room, line);
-    }
-    const ProgramList programs = find_programs(ramp_programs, ramp_program_count, true);
-    for (int i = 0; i < programs.count; ++i) {
-        char line[320];
-        describe_program(programs.programs[i], line, sizeof line, false, true);
+        char line[768];
+        describe_layer(layers.layers[i], line, sizeof line);
         append_text(reason, room, "; ");
         append_text(reason, room, line);
     }
@@ -157,7 +152,7 @@ int run_gamma_reset(std::FILE* out, std::FILE* err, const CommandLine& command_l
     std::fflush(out);
     if (display)
         failure = reset_targets(display, command_line, identity);
-    if (platform_has_desktops)
+    if constexpr (platform_has_desktops)
         refuse_choice_under_compositor(failure, command_line.monitors, command_line.monitor_count);
     // Written piece by piece: printf would bring a formatter of its own
     // into the Windows exe and triple its size.
@@ -166,8 +161,9 @@ int run_gamma_reset(std::FILE* out, std::FILE* err, const CommandLine& command_l
         describe_failure(failure, reason, sizeof reason);
         // The one reset that asks the desktop: on X11 and Windows a reset
         // reads no layer.
-        if (platform_has_desktops && failure.kind == FailureKind::compositor)
-            append_what_holds_colours(display, reason, sizeof reason);
+        if constexpr (platform_has_desktops)
+            if (failure.kind == FailureKind::compositor)
+                append_what_holds_colours(display, reason, sizeof reason);
         write_failure_line(err, failure_start, reason, is_mistyped(failure));
     }
     if (display)

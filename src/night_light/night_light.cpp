@@ -71,26 +71,31 @@ NightLight read_night_light(const unsigned char* state, std::size_t state_length
     // A blob that is not there is Night light never switched on, or never
     // scheduled: no fields.
     Payload switched = {}, set = {};
-    const bool read = (!state || read_payload(state, state_length, switched)) &&
-                      (!settings || read_payload(settings, settings_length, set));
-    // The state's field 0 there, whatever it holds: switched on. The
-    // settings' field 10 there: set hours (20 to 30), else sunset to
-    // sunrise (50 to 60); field 40, the colour temperature.
-    light.scheduled = set.value[0] != 0;
-    light.set_hours = set.present[10];
-    const std::uint32_t from = set.value[light.set_hours ? 20 : 50], to = set.value[light.set_hours ? 30 : 60];
-    const std::uint32_t kelvin = set.value[40];
-    if (!read || from >= 24 * 60 || to >= 24 * 60 || (set.present[40] && (kelvin < 1000 || kelvin > 10000))) {
+    if (state && !read_payload(state, state_length, switched)) {
         light.now = NightLightNow::cannot_tell;
         return light;
     }
-    light.kelvin = kelvin;
-    light.from = int(from);
-    light.to = int(to);
+    // The settings' field 0: the schedule on. Field 10 there: set hours
+    // (20 to 30), else sunset to sunrise (50 to 60); field 40, the colour
+    // temperature.
+    const bool read = !settings || read_payload(settings, settings_length, set);
+    const bool hours = set.present[10];
+    const std::uint32_t from = set.value[hours ? 20 : 50], to = set.value[hours ? 30 : 60];
+    const std::uint32_t kelvin = set.value[40];
+    light.settings_unreadable =
+        !read || from >= 24 * 60 || to >= 24 * 60 || (set.present[40] && (kelvin < 1000 || kelvin > 10000));
+    if (!light.settings_unreadable) {
+        light.scheduled = set.value[0] != 0;
+        light.set_hours = hours;
+        light.kelvin = kelvin;
+        light.from = int(from);
+        light.to = int(to);
+    }
+    // The state's field 0 there, whatever it holds: on.
+    const bool in_hours = light.scheduled && within(local_minutes, light.from, light.to);
     if (switched.present[0])
-        light.now = NightLightNow::on;
-    else if (light.scheduled)
-        light.now = within(local_minutes, light.from, light.to) ? NightLightNow::on_by_schedule
-                                                                 : NightLightNow::scheduled_off_now;
+        light.now = in_hours ? NightLightNow::on_by_schedule : NightLightNow::on;
+    else
+        light.now = light.scheduled ? NightLightNow::scheduled_off_now : NightLightNow::off;
     return light;
 }

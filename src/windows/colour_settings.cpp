@@ -20,10 +20,9 @@ using CalibrationStateCall = BOOL(WINAPI*)(BOOL*);
 constexpr DWORD blob_room = 1024;
 unsigned char state_blob[blob_room], settings_blob[blob_room];
 
-// Both blobs' keys are this, then the name twice: "settings" and
-// "bluelightreductionstate".
-constexpr char cloud_store[] = "Software\\Microsoft\\Windows\\CurrentVersion\\CloudStore\\Store\\DefaultAccount\\"
-                               "Current\\default$";
+// Both blobs' keys are this, then "Current" or, on some machines, "Cloud",
+// then the name twice: "settings" and "bluelightreductionstate".
+constexpr char cloud_store[] = "Software\\Microsoft\\Windows\\CurrentVersion\\CloudStore\\Store\\DefaultAccount\\";
 constexpr char blue_light[] = "windows.data.bluelightreduction.";
 
 // A value of the current user's: its bytes into `data` and their length,
@@ -34,13 +33,18 @@ long read_value(RegGetValueCall get, const char* key, const char* name, DWORD ty
     return error == ERROR_FILE_NOT_FOUND ? -1 : error ? 0 : long(room);
 }
 
-// A Night light blob, null where there is none.
+// A Night light blob, null where there is none under either key.
 const unsigned char* read_blob(RegGetValueCall get, const char* name, unsigned char* blob, std::size_t& length)
 {
-    char key[sizeof cloud_store + 2 * (sizeof blue_light + 24)] = "";
-    for (const char* part : {cloud_store, blue_light, name, "\\", blue_light, name})
-        append_text(key, sizeof key, part);
-    const long read = read_value(get, key, "Data", RRF_RT_REG_BINARY, blob, blob_room);
+    long read = -1;
+    for (const char* place : {"Current", "Cloud"}) {
+        char key[sizeof cloud_store + 2 * (sizeof blue_light + 24) + 16] = "";
+        for (const char* part : {cloud_store, place, "\\default$", blue_light, name, "\\", blue_light, name})
+            append_text(key, sizeof key, part);
+        read = read_value(get, key, "Data", RRF_RT_REG_BINARY, blob, blob_room);
+        if (read >= 0)
+            break;
+    }
     length = read < 0 ? 0 : std::size_t(read);
     return read < 0 ? nullptr : blob;
 }

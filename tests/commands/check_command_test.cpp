@@ -159,7 +159,7 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
            .size = 256, .ramp = dimmed.red()},
           {.name = "CRTC 0x40 (off)", .screen = 0, .crtc = 0x40, .size = 256, .drives_monitor = false,
            .ramp = dimmed.red()}},
-         "{\"version\": 3, \"monitors\": [\n"
+         "{\"version\": 4, \"monitors\": [\n"
          "  {\"name\": \"DP-1\", \"screen\": 0, \"crtc\": \"0x3e\", \"size\": 256, \"state\": \"exact\", "
          "\"largest_difference\": 0, \"brightness\": [100, 100, 100], \"gamma\": [1.00, 1.00, 1.00], "
          "\"error\": null, \"hdr\": null, \"profile\": null},\n"
@@ -167,14 +167,14 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
          "\"state\": \"not\", \"largest_difference\": 32768, \"brightness\": [50, 50, 50], "
          "\"gamma\": [1.00, 1.00, 1.00], \"error\": null, \"hdr\": null, \"profile\": null}],\n"
          " \"status\": 1, \"unused_crtcs\": {\"count\": 1, \"all_neutral\": false}, \"error\": null, "
-         "\"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": [], \"programs\": [], \"desktop_night_light\": null, \"hyprsunset\": null}}\n",
+         "\"layers\": []}\n",
          1},
         {"Windows", true,
          {{.name = "\\\\.\\DISPLAY1 (Monitor)", .monitor = "\\\\.\\DISPLAY1", .size = 256, .ramp = neutral.red(),
            .colour = ColourMode::hdr},
           {.name = "\\\\.\\DISPLAY2", .monitor = "\\\\.\\DISPLAY2", .colour = ColourMode::auto_colour},
           {.name = "\\\\.\\DISPLAY3", .monitor = "\\\\.\\DISPLAY3", .colour = ColourMode::off}},
-         "{\"version\": 3, \"monitors\": [\n"
+         "{\"version\": 4, \"monitors\": [\n"
          "  {\"name\": \"\\\\\\\\.\\\\DISPLAY1\", \"screen\": null, \"crtc\": null, \"size\": 256, "
          "\"state\": \"exact\", \"largest_difference\": 0, \"brightness\": [100, 100, 100], "
          "\"gamma\": [1.00, 1.00, 1.00], \"error\": null, \"hdr\": \"on\", \"profile\": null},\n"
@@ -184,20 +184,20 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
          "  {\"name\": \"\\\\\\\\.\\\\DISPLAY3\", \"screen\": null, \"crtc\": null, \"size\": 0, "
          "\"state\": \"no ramp\", \"largest_difference\": null, \"brightness\": null, \"gamma\": null, "
          "\"error\": null, \"hdr\": \"off\", \"profile\": null}],\n"
-         " \"status\": 0, \"unused_crtcs\": null, \"error\": null, \"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": null, \"programs\": null, \"desktop_night_light\": null, \"hyprsunset\": null}}\n",
+         " \"status\": 0, \"unused_crtcs\": null, \"error\": null, \"layers\": []}\n",
          0},
         {"no display", false, {},
-         "{\"version\": 3, \"monitors\": [],\n"
-         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"no display here\", \"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": null, \"programs\": null, \"desktop_night_light\": null, \"hyprsunset\": null}}\n",
+         "{\"version\": 4, \"monitors\": [],\n"
+         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"no display here\", \"layers\": []}\n",
          2},
         // The only display, unreadable: status 2, and the reason.
         {"the only display unreadable", true,
          {{.name = "\\\\.\\DISPLAY1", .monitor = "\\\\.\\DISPLAY1", .size = 256, .unreadable = "Access is denied"}},
-         "{\"version\": 3, \"monitors\": [\n"
+         "{\"version\": 4, \"monitors\": [\n"
          "  {\"name\": \"\\\\\\\\.\\\\DISPLAY1\", \"screen\": null, \"crtc\": null, \"size\": 256, "
          "\"state\": \"unreadable\", \"largest_difference\": null, \"brightness\": null, \"gamma\": null, "
          "\"error\": \"Access is denied\", \"hdr\": null, \"profile\": null}],\n"
-         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"\\\\\\\\.\\\\DISPLAY1: Access is denied\", \"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": null, \"programs\": null, \"desktop_night_light\": null, \"hyprsunset\": null}}\n",
+         " \"status\": 2, \"unused_crtcs\": null, \"error\": \"\\\\\\\\.\\\\DISPLAY1: Access is denied\", \"layers\": []}\n",
          2},
         // Names from outside: a character past the first plane as a
         // surrogate pair; bytes that are no UTF-8 (cut short, overlong, a
@@ -205,12 +205,12 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
         {"names of any bytes", true,
          {{.name = "a", .monitor = "\xf0\x9f\x96\xa5 \xe2\x80 \xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80", .screen = 0,
            .crtc = 0x3e, .size = 256, .ramp = near.red()}},
-         "{\"version\": 3, \"monitors\": [\n"
+         "{\"version\": 4, \"monitors\": [\n"
          "  {\"name\": \"\\ud83d\\udda5 \\ufffd\\ufffd \\ufffd\\ufffd \\ufffd\\ufffd\\ufffd "
          "\\ufffd\\ufffd\\ufffd\\ufffd\", \"screen\": 0, \"crtc\": \"0x3e\", \"size\": 256, \"state\": \"near\", "
          "\"largest_difference\": 255, \"brightness\": [100, 100, 100], \"gamma\": [1.00, 1.00, 1.00], "
          "\"error\": null, \"hdr\": null, \"profile\": null}],\n"
-         " \"status\": 0, \"unused_crtcs\": {\"count\": 0, \"all_neutral\": true}, \"error\": null, \"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": [], \"programs\": null, \"desktop_night_light\": null, \"hyprsunset\": null}}\n",
+         " \"status\": 0, \"unused_crtcs\": {\"count\": 0, \"all_neutral\": true}, \"error\": null, \"layers\": []}\n",
          0},
     };
     for (const auto& c : cases) {
@@ -248,8 +248,8 @@ TEST(CheckCommand, ReadsTheChosenMonitorsAndRefusesAnUnknownName)
     EXPECT_EQ(run.err, "gamma-reset: no monitor is named \"HDMI-2\"; the monitors are: DP-1, HDMI-1\n");
     EXPECT_EQ(run.status, 2);
     run = run_check(true, {"HDMI-2"});
-    EXPECT_EQ(run.out, "{\"version\": 3, \"monitors\": [],\n \"status\": 2, \"unused_crtcs\": null, \"error\": \"no "
-                       "monitor is named \\\"HDMI-2\\\"; the monitors are: DP-1, HDMI-1\", \"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": null, \"programs\": null, \"desktop_night_light\": null, \"hyprsunset\": null}}\n");
+    EXPECT_EQ(run.out, "{\"version\": 4, \"monitors\": [],\n \"status\": 2, \"unused_crtcs\": null, \"error\": \"no "
+                       "monitor is named \\\"HDMI-2\\\"; the monitors are: DP-1, HDMI-1\", \"layers\": []}\n");
 }
 
 }  // namespace
@@ -273,14 +273,15 @@ TEST(CheckCommand, NamesTheProgramsThatSetTheRampAgain)
     recording.targets = {{.name = "DP-1", .monitor = "DP-1", .size = 256, .ramp = dark.red()}};
     CommandRun run = run_check(false);
     EXPECT_EQ(run.out, platform_marks("[open][list][desktop]DP-1: 256 entries, not the identity: tinted, off by up to "
-                                      "65535 at input 100%, top red 0% green 100% blue 100%\n[programs]" +
-                                      name + " (process 4242) keeps setting the gamma ramp, so a reset will not last: " +
-                                      undo + "\n[settings][close]"));
+                                      "65535 at input 100%, top red 0% green 100% blue 100%\n[programs][settings]" +
+                                      name + " (process 4242): running (it keeps setting the gamma ramp, so a reset "
+                                      "will not last): " + undo + "\n[close]"));
     EXPECT_EQ(run.status, 1);
     run = run_check(true);
-    EXPECT_NE(run.out.find("\"layers\": {\"night_light\": null, \"colour_filter\": null, \"calibration_loading\": null, \"output_properties\": null, \"programs\": [{\"name\": \"" + name +
-                           "\", \"process_id\": 4242, \"state\": \"running\", \"detail\": \"keeps setting the "
-                           "gamma ramp\", \"undo\": \"" + undo + "\"}], \"desktop_night_light\": null, \"hyprsunset\": null}}"),
+    EXPECT_NE(run.out.find("\"layers\": [\n  {\"kind\": \"program\", \"name\": \"" + name +
+                           "\", \"monitor\": null, \"process_id\": 4242, \"state\": \"running\", \"detail\": \"it "
+                           "keeps setting the gamma ramp, so a reset will not last\", \"undo\": \"" +
+                           undo + "\", \"colours\": true}]}"),
               std::string::npos)
         << run.out;
     recording.targets[0].ramp = neutral.red();
@@ -318,17 +319,17 @@ TEST(CheckCommand, SaysWhatTheOutputsSetPastTheRamp)
         const char* document;
         int status;
     } cases[] = {
-        {"neither", plain, "", "\"output_properties\": []", 0},
+        {"neither", plain, "", "\"layers\": []", 0},
         {"Broadcast RGB limited", limited, broadcast,
-         "\"output_properties\": [{\"name\": \"DP-1\", \"property\": \"Broadcast RGB\", \"state\": \"Limited "
-         "16:235\", \"detail\": \"washes colours out\", \"undo\": \"xrandr --output DP-1 --set \\\"Broadcast RGB\\\" "
-         "Full\"}]",
+         "\"layers\": [\n  {\"kind\": \"output property\", \"name\": \"Broadcast RGB\", \"monitor\": \"DP-1\", "
+         "\"process_id\": null, \"state\": \"set\", \"detail\": \"Limited 16:235, which washes colours out\", "
+         "\"undo\": \"xrandr --output DP-1 --set \\\"Broadcast RGB\\\" Full\", \"colours\": true}]",
          3},
         {"a colour matrix", matrix,
          "; a colour matrix (CTM) is set past the ramp: xrandr --output DP-1 --set CTM "
          "0,1,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,1",
-         "\"property\": \"CTM\", \"state\": \"set\"", 3},
-        {"limited, and a ramp not neutral", limited_dark, broadcast, "\"property\": \"Broadcast RGB\"", 1},
+         "\"name\": \"CTM\", \"monitor\": \"DP-1\", \"process_id\": null, \"state\": \"set\"", 3},
+        {"limited, and a ramp not neutral", limited_dark, broadcast, "\"name\": \"Broadcast RGB\"", 1},
     };
     for (const auto& c : cases) {
         recording = RecordingDisplay{};

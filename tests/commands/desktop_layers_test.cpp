@@ -46,10 +46,11 @@ TEST(DesktopLayers, SaysWhatColoursTheScreenWhereTheCompositorOwnsGamma)
         {"GNOME, switched off after it was off until tomorrow",
          {.asked = true, .desktop = Desktop::gnome, .active = 0, .kelvin = 6500, .off_until_tomorrow = 1, .enabled = 0},
          {}, "Night Light (GNOME): off\n", "", 0},
-        // An answer of another type or out of range is no state.
+        // An answer of another type or out of range is no state: whether
+        // anything colours the screen cannot be told.
         {"GNOME, a damaged answer",
          {.asked = true, .desktop = Desktop::gnome, .fault = "its Temperature, 1 K, is out of range"}, {},
-         "Night Light (GNOME): cannot be told (its Temperature, 1 K, is out of range)\n", "", 0},
+         "Night Light (GNOME): cannot be told (its Temperature, 1 K, is out of range)\n", compositor_error, 2},
         {"KDE (Plasma 5), on", {.asked = true, .desktop = Desktop::plasma5, .active = 1, .kelvin = 3500}, {}, kde_line,
          "", 3},
         // Plasma 6, as KWin reports its states.
@@ -86,8 +87,8 @@ TEST(DesktopLayers, SaysWhatColoursTheScreenWhereTheCompositorOwnsGamma)
         {"no bus", {.asked = true, .unasked = "there is no session bus"}, {},
          "Desktop night light: cannot be told (there is no session bus)\n", compositor_error, 2},
         {"a program holding gamma, no desktop", {.asked = true}, {{"wlsunset", 77}},
-         "[programs]wlsunset (process 77) holds the compositor's gamma control: stop it (kill 77); the compositor "
-         "then restores the colours\n",
+         "[programs]wlsunset (process 77): running (it may hold the compositor's gamma control): stop it (kill 77); "
+         "the compositor then restores the colours\n",
          "", 3},
         {"hyprsunset, dimmed",
          {.asked = true, .hyprsunset = "/run/hypr/x/.hyprsunset.sock", .hyprsunset_kelvin = 4500, .hyprsunset_gamma = 80},
@@ -126,14 +127,10 @@ TEST(DesktopLayers, TellsScriptsAndTheResetWhatHoldsTheColours)
     recording.compositor = true;
     recording.desktop_colours = {.asked = true, .desktop = Desktop::plasma5, .active = 1, .kelvin = 4000};
     CommandRun run = run_check(true);
-    EXPECT_NE(run.out.find("{\"version\": 3, \"monitors\": [],\n \"status\": 3, \"unused_crtcs\": null, \"error\": null"),
-              std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find("\"programs\": [], \"desktop_night_light\": {\"desktop\": \"KDE\", \"state\": \"on\", "
-                           "\"detail\": \"4000 K\", \"undo\": \"switch it off in System Settings > Display and "
-                           "Monitor > Night Color\"}, \"hyprsunset\": null}}"),
-              std::string::npos)
-        << run.out;
+    EXPECT_EQ(run.out, "{\"version\": 4, \"monitors\": [],\n \"status\": 3, \"unused_crtcs\": null, \"error\": null, "
+                       "\"layers\": [\n  {\"kind\": \"night light\", \"name\": \"Night Color (KDE)\", \"monitor\": null, "
+                       "\"process_id\": null, \"state\": \"on\", \"detail\": \"4000 K\", \"undo\": \"switch it off in "
+                       "System Settings > Display and Monitor > Night Color\", \"colours\": true}]}\n");
     EXPECT_EQ(run.status, 3);
 
     run = run_reset(false);

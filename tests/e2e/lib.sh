@@ -246,11 +246,11 @@ check_says() {
 }
 
 # The check on the Xorg dummy once a desktop's night light ($2, "Night
-# Light (GNOME)", of the desktop $3, "GNOME") has set DUMMY0 warm at 3500 K:
-# status 1, DUMMY0's line naming it with its undo ($4), and the document's
-# desktop_night_light. $1 is the program.
+# Light (GNOME)") has set DUMMY0 warm at 3500 K: status 1, DUMMY0's line
+# naming it with its undo ($3), and the document's layer of it. $1 is the
+# program.
 expect_dummy0_set_by_desktop() {
-    local reset=$1 light=$2 desktop=$3 undo=$4 line
+    local reset=$1 light=$2 undo=$3 line
     wait_for "$light's ramp on DUMMY0" check_says "$reset" "$light is on (3500 K)"
     run_captured "$reset" --check
     expect_status 1
@@ -258,7 +258,7 @@ expect_dummy0_set_by_desktop() {
     [[ $line == "DUMMY0 (CRTC 0x3e): 256 entries, not the identity: a warm tint of about 3500 K, as night-light tools set, "*"; $light is on (3500 K) and sets this ramp: $undo" ]] ||
         { cat "$OUT" >&2; fail "DUMMY0's line does not name $light"; }
     run_captured "$reset" --check --json
-    expect_json 'd["status"] == 1 and d["layers"]["desktop_night_light"] == {"desktop": "'"$desktop"'", "state": "on", "detail": "3500 K", "undo": "'"$undo"'"}'
+    expect_json 'd["status"] == 1 and brief("'"$light"'") == {"state": "on", "detail": "3500 K", "undo": "'"$undo"'"}'
 }
 
 # A program for a compositor to start once its Xwayland is up, which
@@ -360,8 +360,11 @@ make_deb() {
 }
 
 # The check's JSON document in $OUT, held to what scripts rely on: ASCII,
-# one object whose keys are all there, every monitor with all of its keys;
-# then the Python expression $1 must hold of it (as `d`).
+# one object whose keys are all there, every monitor and every layer with
+# all of its keys and a state of those documented; then the Python
+# expression $1 must hold of it (as `d`), where layer(NAME) is the layer of
+# that name (None where there is none) and brief(NAME) its state, detail
+# and undo alone.
 expect_json() {
     python3 - "$OUT" "$1" <<'PYTHON' || fail "the JSON document: $1"
 import json, sys
@@ -375,6 +378,18 @@ for monitor in d["monitors"]:
     assert monitor["state"] in ("exact", "near", "calibration", "not", "no ramp", "unreadable"), monitor
     assert monitor["profile"] is None or monitor["profile"]["calibration"] in ("loaded", "not loaded", "none", "damaged", "unreadable"), monitor
     assert monitor["hdr"] in ("on", "auto colour", "off", None), monitor
+assert d["version"] == 4, d["version"]
+states = ("on", "on by its schedule", "on a schedule, off now", "off", "off until tomorrow", "suspended", "changing",
+          "running", "set", "cannot be told")
+kinds = ("night light", "colour filter", "calibration loading", "output property", "program")
+for one in d["layers"]:
+    assert set(one) == {"kind", "name", "monitor", "process_id", "state", "detail", "undo", "colours"}, sorted(one)
+    assert one["state"] in states and one["kind"] in kinds, one
+def layer(name):
+    return next((one for one in d["layers"] if one["name"] == name), None)
+def brief(name):
+    one = layer(name)
+    return one and {key: one[key] for key in ("state", "detail", "undo")}
 assert eval(sys.argv[2]), json.dumps(d, indent=1)
 PYTHON
 }

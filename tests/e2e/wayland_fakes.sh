@@ -82,11 +82,19 @@ stop_fake_kwin() {
     gone() { ! bus_has org.kde.KWin; }
     wait_for "the fake's end" gone
 }
+# expect_untold LINE: the check says it, and that gamma is the compositor's,
+# status 2: whether anything colours the screen cannot be told.
+expect_untold() {
+    run_captured "$reset" --check
+    expect_status 2
+    expect_stdout "$1"
+    expect_error_line "$compositor"
+}
 start_fake_kwin wrong-types
-expect_run_says 0 'Night Light (KDE): cannot be told (its running is not a boolean)\n' "$reset" --check
+expect_untold 'Night Light (KDE): cannot be told (its running is not a boolean)\n'
 stop_fake_kwin
 start_fake_kwin out-of-range
-expect_run_says 0 'Night Light (KDE): cannot be told (its currentTemperature, 1 K, is out of range)\n' "$reset" --check
+expect_untold 'Night Light (KDE): cannot be told (its currentTemperature, 1 K, is out of range)\n'
 stop_fake_kwin
 check_within_deadline() {
     local started took

@@ -20,7 +20,7 @@ wait_for gsd-color bus_property "${GNOME_COLOR[@]}" NightLightActive
 expect_run_says 0 'Night Light (GNOME): off\n' "$reset" --check
 run_captured "$reset" --check --json
 expect_status 0
-expect_json 'd["monitors"] == [] and d["status"] == 0 and d["error"] is None and d["layers"]["desktop_night_light"] == {"desktop": "GNOME", "state": "off", "detail": None, "undo": None}'
+expect_json 'd["monitors"] == [] and d["status"] == 0 and d["error"] is None and brief("Night Light (GNOME)") == {"state": "off", "detail": None, "undo": None}'
 
 gnome_night_light_on 3500
 
@@ -28,7 +28,7 @@ undo='switch it off in Settings > Displays > Night Light, or run: gsettings set 
 expect_run_says 3 "Night Light (GNOME): on (3500 K): $undo\n" "$reset" --check
 run_captured "$reset" --check --json
 expect_status 3
-expect_json 'd["status"] == 3 and d["layers"]["desktop_night_light"]["state"] == "on" and d["layers"]["desktop_night_light"]["detail"] == "3500 K"'
+expect_json 'd["status"] == 3 and layer("Night Light (GNOME)")["state"] == "on" and layer("Night Light (GNOME)")["detail"] == "3500 K"'
 
 # A reset changes nothing there; its one line says what holds the colours.
 run_captured "$reset"

@@ -23,7 +23,7 @@ expect_run_says 0 "$KDE_LIGHT: off\n" "$reset" --check
 kde_night_light 3500
 expect_run_says 3 "$KDE_LIGHT: on (3500 K): $KDE_UNDO\n" "$reset" --check
 run_captured "$reset" --check --json
-expect_json 'd["status"] == 3 and d["monitors"] == [] and d["layers"]["desktop_night_light"] == {"desktop": "KDE", "state": "on", "detail": "3500 K", "undo": "'"$KDE_UNDO"'"}'
+expect_json 'd["status"] == 3 and d["monitors"] == [] and brief("'"$KDE_LIGHT"'") == {"state": "on", "detail": "3500 K", "undo": "'"$KDE_UNDO"'"}'
 run_captured "$reset"
 expect_status 1
 expect_stdout "$PROGRESS"
@@ -49,5 +49,5 @@ grep -qxF "$KDE_LIGHT: on (3500 K): $KDE_UNDO" "$OUT" || grep -qxF "$KDE_LIGHT: 
 kde_night_light day
 expect_run_says 0 "$KDE_LIGHT: on a schedule, off now\n" "$reset" --check
 run_captured "$reset" --check --json
-expect_json 'd["status"] == 0 and d["layers"]["desktop_night_light"] == {"desktop": "KDE", "state": "on a schedule, off now", "detail": None, "undo": None}'
+expect_json 'd["status"] == 0 and brief("'"$KDE_LIGHT"'") == {"state": "on a schedule, off now", "detail": None, "undo": None}'
 echo "PASS: KDE's night light is told off, on, suspended and on a schedule by day"

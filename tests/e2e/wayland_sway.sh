@@ -35,17 +35,18 @@ wait_for wlsunset sh -c "grep -q wlsunset /proc/\$(cat '$home/wlsunset.pid')/com
 pid=$(cat "$home/wlsunset.pid")
 SERVER_PIDS+=($pid)
 
-expect_run_says 3 "wlsunset (process $pid) holds the compositor's gamma control: stop it (kill $pid); the compositor then restores the colours\nDesktop night light: cannot be told (there is no session bus)\n" \
+holds="wlsunset (process $pid): running (it may hold the compositor's gamma control): stop it (kill $pid); the compositor then restores the colours"
+expect_run_says 3 "Desktop night light: cannot be told (there is no session bus)\n$holds\n" \
     "${as_nobody[@]}" "$home/gamma-reset" --check
 run_captured "${as_nobody[@]}" "$home/gamma-reset" --check --json
-expect_json 'd["status"] == 3 and d["layers"]["programs"] == [{"name": "wlsunset", "process_id": '"$pid"', "state": "running", "detail": "holds the compositor'"'"'s gamma control", "undo": "stop it (kill '"$pid"'); the compositor then restores the colours"}]'
+expect_json 'd["status"] == 3 and [one for one in d["layers"] if one["kind"] == "program"] == [{"kind": "program", "name": "wlsunset", "monitor": None, "process_id": '"$pid"', "state": "running", "detail": "it may hold the compositor'"'"'s gamma control", "undo": "stop it (kill '"$pid"'); the compositor then restores the colours", "colours": True}]'
 run_captured "${as_nobody[@]}" "$home/gamma-reset"
 expect_status 1
-expect_error_line "; wlsunset (process $pid) holds the compositor's gamma control"
+expect_error_line "; $holds"
 
 wait_for_x11_report
-expect_xwayland_refused "$XWAYLAND_DISPLAY" "; wlsunset (process $pid) holds the compositor's gamma control" 3 \
-    "wlsunset (process $pid) holds the compositor's gamma control: stop it (kill $pid); the compositor then restores the colours\nDesktop night light: cannot be told (there is no session bus)\n" \
+expect_xwayland_refused "$XWAYLAND_DISPLAY" "; $holds" 3 \
+    "Desktop night light: cannot be told (there is no session bus)\n$holds\n" \
     "${as_nobody[@]}" DISPLAY="$XWAYLAND_DISPLAY" "$home/gamma-reset"
 
 # Programs of other sessions, which cannot hold this compositor's gamma: a

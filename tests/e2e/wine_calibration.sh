@@ -181,7 +181,7 @@ for loading in on off; do
     said=$(tr -d '\r' < "$OUT" | grep -cxF "$loading_line" || true)
     [ "$said" = "$([ "$loading" = off ] && echo 1 || echo 0)" ] || { cat "$OUT" >&2; fail "calibration loading $loading"; }
     GAMMA_HOOK_WCS=id GAMMA_HOOK_LOADING=$loading run_captured wine "$launch" "$hooks" "$exe" --check --json
-    expect_json 'd["layers"]["calibration_loading"]["state"] == "'$loading'" and d["status"] == 0'
+    expect_json 'layer("Calibration loading")["state"] == "'$loading'" and d["status"] == 0'
 done
 unset GAMMA_HOOK_LOG
 echo "ok: calibration loading asked of Windows, said where it is off"

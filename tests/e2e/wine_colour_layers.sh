@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Under Wine on the Xorg dummy, with the registry written as Windows keeps
 # it: the check names Night light (switched on, on by its schedule around
-# the time now, scheduled away from it, a blob that cannot be read) and the
+# the time now, on a schedule away from it, on beside settings that cannot
+# be read, a state that cannot be read, under either of its keys) and the
 # colour filters (each type, with and without the hotkey), in its lines, its
 # document and its status; a plain reset reads none of these keys.
 # Usage: wine_colour_layers.sh GAMMA_RESET_EXE
@@ -12,7 +13,8 @@ start_xorg_dummy
 start_wine_prefix
 wine "$exe" > /dev/null || fail "could not reset"
 
-cloud='HKCU\Software\Microsoft\Windows\CurrentVersion\CloudStore\Store\DefaultAccount\Current\default$windows.data.bluelightreduction.'
+store='HKCU\Software\Microsoft\Windows\CurrentVersion\CloudStore\Store\DefaultAccount\'
+cloud="${store}Current\\default\$windows.data.bluelightreduction."
 filters='HKCU\Software\Microsoft\ColorFiltering'
 put_blob() {  # NAME HEX: a Night light blob, as Windows writes it
     wine reg add "$cloud$1\\windows.data.bluelightreduction.$1" /v Data /t REG_BINARY /d "$2" /f > /dev/null ||
@@ -55,50 +57,75 @@ check_json() {  # CONDITION on the document
 }
 
 check 0 ""
-check_json 'd["layers"]["night_light"] == {"state": "off", "detail": None, "undo": None} and d["layers"]["colour_filter"]["state"] == "off" and d["layers"]["calibration_loading"] is None'
+check_json 'brief("Night light") == {"state": "off", "detail": None, "undo": None} and layer("Colour filter")["state"] == "off" and layer("Calibration loading") is None'
 echo "ok: nothing set"
 
-undo='switch it off in Settings > System > Display > Night light (start ms-settings:nightlight)'
+page='Settings > System > Display > Night light (start ms-settings:nightlight)'
+undo="switch it off in $page"
 state_on=$(wrapped 4342010010020000C61480800400)
 state_off=$(wrapped 43420100C61480800400)
 # The documented settings blob: set hours 01:15 to 00:00, 2790 K.
 example=434201000A0201002A06ECA0F4BE062A2B0E26434201000201C20A00CA140E012E0F00CA1E00CF28CC2BCA320E132E1700CA3C0E072E0C0000000000
-put_blob bluelightreductionstate "$state_on"
-put_blob settings "$example"
-check 3 "Night light: on (2790 K, 01:15 to 00:00): $undo"
-check_json 'd["status"] == 3 and d["layers"]["night_light"] == {"state": "on", "detail": "2790 K, 01:15 to 00:00", "undo": "'"$undo"'"}'
-echo "ok: switched on, the documented blob"
-
-now=$(( 10#$(date +%H) * 60 + 10#$(date +%M) ))
+# Switched off, the documented settings: on a schedule, off now, whatever
+# the time.
 put_blob bluelightreductionstate "$state_off"
+put_blob settings "$example"
+check 0 "Night light: on a schedule, off now (2790 K, 01:15 to 00:00)"
+check_json 'd["status"] == 0 and brief("Night light") == {"state": "on a schedule, off now", "detail": "2790 K, 01:15 to 00:00", "undo": None}'
+echo "ok: the documented blob"
+
+# Switched on outside its hours, then inside them.
+now=$(( 10#$(date +%H) * 60 + 10#$(date +%M) ))
+put_blob bluelightreductionstate "$state_on"
+put_blob settings "$(wrapped "$(set_hours $((now + 120)) $((now + 180)))")"
+check 3 "?"
+grep -qE '^Night light: on \(3500 K, [0-9:]+ to [0-9:]+\): switch it off in Settings ' "$WORK/check" ||
+    { cat "$WORK/check" >&2; fail "not on"; }
+check_json 'd["status"] == 3 and layer("Night light")["state"] == "on" and layer("Night light")["undo"] == "'"$undo"'"'
 put_blob settings "$(wrapped "$(set_hours $((now - 60)) $((now + 60)))")"
 check 3 "?"  # the line's hours are the clock's: matched below
-grep -qE '^Night light: on by its schedule \(3500 K, [0-9]{2}:[0-9]{2} to [0-9]{2}:[0-9]{2}\): ' "$WORK/check" ||
+grep -qE '^Night light: on by its schedule \(3500 K, [0-9]{2}:[0-9]{2} to [0-9]{2}:[0-9]{2}\): switch it off, and "Schedule night light" with it, in ' "$WORK/check" ||
     { cat "$WORK/check" >&2; fail "not on by its schedule"; }
+put_blob bluelightreductionstate "$state_off"
 put_blob settings "$(wrapped "$(set_hours $((now + 120)) $((now + 180)))")"
 check 0 "?"
-grep -q '^Night light: scheduled, off now (3500 K, ' "$WORK/check" || { cat "$WORK/check" >&2; fail "not scheduled"; }
-check_json 'd["status"] == 0 and d["layers"]["night_light"]["state"] == "scheduled, off now"'
+grep -qE '^Night light: on a schedule, off now \(3500 K, [0-9:]+ to [0-9:]+\)$' "$WORK/check" || { cat "$WORK/check" >&2; fail "not on a schedule"; }
+check_json 'd["status"] == 0 and layer("Night light")["state"] == "on a schedule, off now" and layer("Night light")["undo"] is None'
 echo "ok: a schedule around the time now, and away from it"
 
+# The state alone says on, beside settings cut short; a state cut short
+# cannot be told, and says where to look.
+put_blob bluelightreductionstate "$state_on"
 put_blob settings "${example:0:60}"
-check 0 "Night light: cannot be told"
-check_json 'd["layers"]["night_light"] == {"state": "cannot be told", "detail": None, "undo": None}'
+check 3 "Night light: on (its settings cannot be read): $undo"
+put_blob bluelightreductionstate "${state_on:0:30}"
+check 0 "Night light: cannot be told (its state in the registry cannot be read): see $page"
+check_json 'brief("Night light") == {"state": "cannot be told", "detail": "its state in the registry cannot be read", "undo": "see '"$page"'"}'
 wine reg delete "${cloud}settings\\windows.data.bluelightreduction.settings" /f > /dev/null
 put_blob bluelightreductionstate "$state_off"
 check 0 ""
-echo "ok: a blob cut short, and Night light off"
+echo "ok: settings cut short, a state cut short, and Night light off"
+
+# Some machines keep the blobs under Cloud, not Current.
+wine reg delete "${cloud}bluelightreductionstate" /f > /dev/null
+cloud="${store}Cloud\\default\$windows.data.bluelightreduction."
+put_blob bluelightreductionstate "$state_on"
+check 3 "Night light: on: $undo"
+put_blob bluelightreductionstate "$state_off"
+echo "ok: the blobs under Cloud"
 
 put_dword Active 1
 put_dword HotkeyEnabled 1
-names=(greyscale inverted "greyscale inverted" deuteranopia protanopia tritanopia)
+names=(Grayscale Inverted "Grayscale inverted" "Red-green (green weak, deuteranopia)" "Red-green (red weak, protanopia)"
+       "Blue-yellow (tritanopia)")
+pages='use Settings > Accessibility > Color filters (Windows 10: Ease of Access > Color filters)'
 for type in 0 1 2 3 4 5; do
     put_dword FilterType "$type"
-    check_json 'd["status"] == 3 and d["layers"]["colour_filter"] == {"state": "on", "detail": "'"${names[$type]}"'", "undo": "press Win+Ctrl+C, or use Settings > Accessibility > Color filters"}'
+    check_json 'd["status"] == 3 and brief("Colour filter") == {"state": "on", "detail": "'"${names[$type]}"'", "undo": "press Win+Ctrl+C, or '"$pages"'"}'
 done
-check 3 "Colour filter: on (tritanopia): press Win+Ctrl+C, or use Settings > Accessibility > Color filters"
+check 3 "Colour filter: on (Blue-yellow (tritanopia)): press Win+Ctrl+C, or $pages"
 put_dword HotkeyEnabled 0
-check 3 "Colour filter: on (tritanopia): use Settings > Accessibility > Color filters"
+check 3 "Colour filter: on (Blue-yellow (tritanopia)): $pages"
 put_dword Active 0
 check 0 ""
 echo "ok: each colour filter, with and without its hotkey, and off"

@@ -14,7 +14,7 @@ cp "$probe" "$WORK/flux.exe"
 wine "$WORK/flux.exe" linger > /dev/null 2>&1 &
 tool=$!
 SERVER_PIDS+=("$tool")
-line='flux\.exe \(process [0-9]+\) keeps setting the gamma ramp, so a reset will not last: quit it, or end it in Task Manager'
+line='flux\.exe \(process [0-9]+\): running \(it keeps setting the gamma ramp, so a reset will not last\): quit it, or end it in Task Manager'
 wine "$probe" skew || fail "could not skew the ramp"
 for _ in $(seq 100); do
     run_captured wine "$exe" --check
@@ -26,7 +26,7 @@ expect_status 1
 grep -qxE "$line" "$WORK/check" || { cat "$WORK/check" >&2; fail "flux.exe is not named"; }
 run_captured wine "$exe" --check --json
 tr -d '\r' < "$OUT" > "$WORK/json" && mv "$WORK/json" "$OUT"
-expect_json '[p["name"] for p in d["layers"]["programs"]] == ["flux.exe"] and d["layers"]["programs"][0]["process_id"] > 0'
+expect_json '[p["name"] for p in d["layers"] if p["kind"] == "program"] == ["flux.exe"] and layer("flux.exe")["process_id"] > 0'
 echo "ok: flux.exe named while it runs"
 wine "$exe" > /dev/null || fail "could not reset"
 run_captured wine "$exe" --check

@@ -47,7 +47,7 @@ echo "ok: two monitors, all neutral"
 run_captured "$reset" --check --json
 expect_status 0
 expect_no_stderr
-expect_json 'd["version"] == 3 and d["layers"]["output_properties"] == [] and d["status"] == 0 and [m["name"] for m in d["monitors"]] == ["DUMMY0", "DUMMY1"] and all(m["state"] == "exact" and m["screen"] == 0 and m["crtc"].startswith("0x") for m in d["monitors"]) and d["unused_crtcs"] == {"count": 14, "all_neutral": True} and d["error"] is None'
+expect_json 'd["layers"] == [] and d["status"] == 0 and [m["name"] for m in d["monitors"]] == ["DUMMY0", "DUMMY1"] and all(m["state"] == "exact" and m["screen"] == 0 and m["crtc"].startswith("0x") for m in d["monitors"]) and d["unused_crtcs"] == {"count": 14, "all_neutral": True} and d["error"] is None'
 echo "ok: --check --json, all neutral"
 
 # Skewed CRTCs that drive nothing never decide the status.

@@ -14,7 +14,7 @@ SERVER_PIDS+=($!)
 wait_for_kde_night_light
 
 kde_night_light 3500
-expect_dummy0_set_by_desktop "$reset" "$KDE_LIGHT" KDE "$KDE_UNDO"
+expect_dummy0_set_by_desktop "$reset" "$KDE_LIGHT" "$KDE_UNDO"
 
 # The ramp neutral again, exact (Plasma 6) or near (Plasma 5), and the
 # desktop not named; $1 says why.

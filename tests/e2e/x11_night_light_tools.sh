@@ -52,9 +52,9 @@ for _ in $(seq 50); do
 done
 expect_named 4500
 expect_stdout_line() { grep -qxF -- "$1" "$OUT" || { cat "$OUT" >&2; fail "no line: $1"; }; }
-expect_stdout_line "redshift (process $tool) keeps setting the gamma ramp, so a reset will not last: stop it (kill $tool)"
+expect_stdout_line "redshift (process $tool): running (it keeps setting the gamma ramp, so a reset will not last): stop it (kill $tool)"
 run_captured "${reset[@]}" --check --json
-expect_json "d['layers']['programs'] == [{'name': 'redshift', 'process_id': $tool, 'state': 'running', 'detail': 'keeps setting the gamma ramp', 'undo': 'stop it (kill $tool)'}]"
+expect_json "d['layers'] == [{'kind': 'program', 'name': 'redshift', 'monitor': None, 'process_id': $tool, 'state': 'running', 'detail': 'it keeps setting the gamma ramp, so a reset will not last', 'undo': 'stop it (kill $tool)', 'colours': True}]"
 echo "ok: redshift named while it runs, as process $tool"
 kill "$tool"
 wait "$tool" 2>/dev/null || true
@@ -72,7 +72,7 @@ SERVER_PIDS+=("$script")
 "${as_user[@]}" redshift -P -O 4500 -m randr > /dev/null 2>&1 || fail "redshift -O 4500"
 for _ in $(seq 50); do [ "$(cat "/proc/$script/comm" 2>/dev/null)" = gammastep-indic ] && break; sleep 0.1; done
 run_captured "${reset[@]}" --check
-expect_stdout_line "gammastep-indicator (process $script) keeps setting the gamma ramp, so a reset will not last: stop it (kill $script)"
+expect_stdout_line "gammastep-indicator (process $script): running (it keeps setting the gamma ramp, so a reset will not last): stop it (kill $script)"
 kill "$script"
 echo "ok: a script named past the kernel's 15 bytes"
 

@@ -2,6 +2,7 @@
 // filters, calibration loading), as a check on the recording display says
 // it: one line each after the monitors', the document's layers, and the
 // status: 3 where the ramps are neutral but a layer colours the screen.
+// Windows' alone: the Linux program carries none of their words.
 
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "night_light/night_light_blobs.h"
 #include "profile_bytes.h"
 #include "recording_display.h"
+
+#ifdef _WIN32
 
 namespace {
 
@@ -36,8 +39,15 @@ ColourSettings with_filter(int type, int hotkey)
     return made;
 }
 
-constexpr const char* night_light_undo =
-    "switch it off in Settings > System > Display > Night light (start ms-settings:nightlight)";
+constexpr const char* night_light_page =
+    "Settings > System > Display > Night light (start ms-settings:nightlight)";
+
+// A layer of the document, of a kind and name, as far as its state.
+std::string layer_start(const char* kind, const char* name)
+{
+    return std::string("{\"kind\": \"") + kind + "\", \"name\": \"" + name +
+           "\", \"monitor\": null, \"process_id\": null, \"state\": ";
+}
 
 TEST(CheckCommand, NamesWhatTheSystemKeepsApartFromTheRamps)
 {
@@ -47,9 +57,14 @@ TEST(CheckCommand, NamesWhatTheSystemKeepsApartFromTheRamps)
                             .ramp = neutral.red()};
     GammaTarget tinted = plain;
     tinted.ramp = dark.red();
-    Bytes cut = example;
+    Bytes cut = example, cut_state = state_on;
     cut.resize(30);
-    const std::string on_undo = std::string(": ") + night_light_undo;
+    cut_state.resize(cut_state.size() - 6);
+    const std::string switch_off = std::string(": switch it off in ") + night_light_page;
+    const std::string light = layer_start("night light", "Night light");
+    const std::string filter = layer_start("colour filter", "Colour filter");
+    const std::string filter_undo =
+        "use Settings > Accessibility > Color filters (Windows 10: Ease of Access > Color filters)";
     const struct {
         const char* name;
         ColourSettings settings;
@@ -59,40 +74,48 @@ TEST(CheckCommand, NamesWhatTheSystemKeepsApartFromTheRamps)
         int status;
     } cases[] = {
         {"never set", kept(nullptr, nullptr, 600), plain, "",
-         "\"night_light\": {\"state\": \"off\", \"detail\": null, \"undo\": null}, \"colour_filter\": {\"state\": "
-         "\"off\", \"detail\": null, \"undo\": null}, \"calibration_loading\": null",
+         light + "\"off\", \"detail\": null, \"undo\": null, \"colours\": false},\n  " + filter +
+             "\"off\", \"detail\": null, \"undo\": null, \"colours\": false}]",
          0},
-        {"switched on", kept(&state_on, &example, 600), plain, "Night light: on (2790 K, 01:15 to 00:00)" + on_undo,
-         "\"night_light\": {\"state\": \"on\", \"detail\": \"2790 K, 01:15 to 00:00\", \"undo\": \"switch it off",
-         3},
-        {"on by its schedule", kept(&state_off, &sunset, 21 * 60), plain,
-         "Night light: on by its schedule (4500 K, sunset 19:23 to sunrise 07:12)" + on_undo,
-         "{\"state\": \"on by its schedule\", \"detail\": \"4500 K, sunset 19:23 to sunrise 07:12\"", 3},
-        {"scheduled, off now", kept(&state_off, &sunset, 12 * 60), plain,
-         "Night light: scheduled, off now (4500 K, sunset 19:23 to sunrise 07:12)" + on_undo,
-         "{\"state\": \"scheduled, off now\"", 0},
-        {"switched on, beside a ramp not neutral", kept(&state_on, nullptr, 600), tinted, "Night light: on" + on_undo,
-         "{\"state\": \"on\", \"detail\": null", 1},
-        {"a blob that cannot be read", kept(&state_off, &cut, 600), plain, "Night light: cannot be told",
-         "{\"state\": \"cannot be told\", \"detail\": null, \"undo\": null}", 0},
+        // 00:30, outside its hours (01:15 to 00:00): switched on by hand.
+        {"switched on", kept(&state_on, &example, 30), plain, "Night light: on (2790 K, 01:15 to 00:00)" + switch_off,
+         light + "\"on\", \"detail\": \"2790 K, 01:15 to 00:00\", \"undo\": \"switch it off", 3},
+        // Switched off alone, it comes back with the next evening.
+        {"on by its schedule", kept(&state_on, &sunset, 21 * 60), plain,
+         std::string("Night light: on by its schedule (4500 K, sunset 19:23 to sunrise 07:12): switch it off, and "
+                     "\"Schedule night light\" with it, in ") +
+             night_light_page,
+         light + "\"on by its schedule\", \"detail\": \"4500 K, sunset 19:23 to sunrise 07:12\"", 3},
+        // Off, and nothing to switch off.
+        {"on a schedule, off now", kept(&state_off, &sunset, 12 * 60), plain,
+         "Night light: on a schedule, off now (4500 K, sunset 19:23 to sunrise 07:12)",
+         light + "\"on a schedule, off now\", \"detail\": \"4500 K, sunset 19:23 to sunrise 07:12\", \"undo\": null",
+         0},
+        {"switched on, beside a ramp not neutral", kept(&state_on, nullptr, 600), tinted, "Night light: on" + switch_off,
+         light + "\"on\", \"detail\": null", 1},
+        // The state alone says on, whatever the settings.
+        {"on, its settings damaged", kept(&state_on, &cut, 600), plain,
+         "Night light: on (its settings cannot be read)" + switch_off,
+         light + "\"on\", \"detail\": \"its settings cannot be read\"", 3},
+        {"a state that cannot be read", kept(&cut_state, &example, 600), plain,
+         std::string("Night light: cannot be told (its state in the registry cannot be read): see ") + night_light_page,
+         light + "\"cannot be told\", \"detail\": \"its state in the registry cannot be read\"", 0},
         {"greyscale, with the hotkey", with_filter(0, 1), plain,
-         "Colour filter: on (greyscale): press Win+Ctrl+C, or use Settings > Accessibility > Color filters",
-         "\"colour_filter\": {\"state\": \"on\", \"detail\": \"greyscale\", \"undo\": \"press Win+Ctrl+C, or use "
-         "Settings > Accessibility > Color filters\"}",
+         "Colour filter: on (Grayscale): press Win+Ctrl+C, or " + filter_undo,
+         filter + "\"on\", \"detail\": \"Grayscale\", \"undo\": \"press Win+Ctrl+C, or " + filter_undo +
+             "\", \"colours\": true}",
          3},
         {"tritanopia, without the hotkey", with_filter(5, 0), plain,
-         "Colour filter: on (tritanopia): use Settings > Accessibility > Color filters",
-         "{\"state\": \"on\", \"detail\": \"tritanopia\", \"undo\": \"use Settings", 3},
-        {"a filter of a type not known", with_filter(9, 0), plain,
-         "Colour filter: on: use Settings > Accessibility > Color filters", "{\"state\": \"on\", \"detail\": null",
-         3},
+         "Colour filter: on (Blue-yellow (tritanopia)): " + filter_undo,
+         filter + "\"on\", \"detail\": \"Blue-yellow (tritanopia)\", \"undo\": \"use Settings", 3},
+        {"a filter of a type not known", with_filter(9, 0), plain, "Colour filter: on: " + filter_undo,
+         filter + "\"on\", \"detail\": null", 3},
         // One past the last type Windows names.
-        {"a filter of type 6", with_filter(6, 0), plain, "Colour filter: on: use Settings > Accessibility > Color filters",
-         "{\"state\": \"on\", \"detail\": null", 3},
+        {"a filter of type 6", with_filter(6, 0), plain, "Colour filter: on: " + filter_undo,
+         filter + "\"on\", \"detail\": null", 3},
         // No hotkey value: the hotkey is not offered.
-        {"greyscale, the hotkey not told", with_filter(0, -1), plain,
-         "Colour filter: on (greyscale): use Settings > Accessibility > Color filters",
-         "{\"state\": \"on\", \"detail\": \"greyscale\", \"undo\": \"use Settings", 3},
+        {"greyscale, the hotkey not told", with_filter(0, -1), plain, "Colour filter: on (Grayscale): " + filter_undo,
+         filter + "\"on\", \"detail\": \"Grayscale\", \"undo\": \"use Settings", 3},
     };
     for (const auto& c : cases) {
         recording = RecordingDisplay{};
@@ -125,20 +148,20 @@ TEST(CheckCommand, SaysWhereTheSystemDoesNotLoadCalibrations)
     const std::string off_line =
         "Calibration loading: off (calibrations are lost at sign-in): switch on \"Use Windows display "
         "calibration\" in Color Management (see README.txt)\n";
+    const std::string loading = layer_start("calibration loading", "Calibration loading");
     const struct {
         const char* name;
         const std::vector<unsigned char>* profile;
         int loads;
         bool said;
-        const char* document;
+        std::string document;
     } cases[] = {
         {"off, with a calibration", &calibrated, 0, true,
-         "\"calibration_loading\": {\"state\": \"off\", \"detail\": \"calibrations are lost at sign-in\""},
+         loading + "\"off\", \"detail\": \"calibrations are lost at sign-in\""},
         {"on, with a calibration", &calibrated, 1, false,
-         "\"calibration_loading\": {\"state\": \"on\", \"detail\": null, \"undo\": null}"},
-        {"cannot be told, with a calibration", &calibrated, -1, false,
-         "\"calibration_loading\": {\"state\": \"cannot be told\""},
-        {"off, without a calibration: not asked", &plain, 0, false, "\"calibration_loading\": null"},
+         loading + "\"on\", \"detail\": null, \"undo\": null, \"colours\": false}"},
+        {"cannot be told, with a calibration", &calibrated, -1, false, loading + "\"cannot be told\""},
+        {"off, without a calibration: not asked", &plain, 0, false, "\"Colour filter\""},
     };
     for (const auto& c : cases) {
         recording = RecordingDisplay{};
@@ -151,7 +174,11 @@ TEST(CheckCommand, SaysWhereTheSystemDoesNotLoadCalibrations)
         EXPECT_EQ(run.status, 0) << c.name;
         const CommandRun json = run_check(true);
         EXPECT_NE(json.out.find(c.document), std::string::npos) << c.name << ": " << json.out;
+        // Asked only beside a calibration.
+        EXPECT_EQ(json.out.find("\"Calibration loading\"") != std::string::npos, c.profile == &calibrated) << c.name;
     }
 }
 
 }  // namespace
+
+#endif

@@ -1,9 +1,8 @@
-#include "output_colours_words.h"
+#include "output_layers.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "json_text.h"
 #include "text_append.h"
 
 // Windows' displays have no such properties: the exe carries none of
@@ -11,10 +10,7 @@
 #ifdef _WIN32
 void describe_output_colours(const GammaTarget&, char*, std::size_t) {}
 
-void write_output_colours_json(std::FILE* out, const TargetList* list)
-{
-    std::fputs(list ? "[]" : "null", out);
-}
+void add_output_layers(const TargetList&, LayerList&) {}
 #else
 
 namespace {
@@ -83,37 +79,27 @@ void describe_output_colours(const GammaTarget& target, char* line, std::size_t 
     }
 }
 
-// One entry for each property that colours a monitor past its ramp.
-void write_output_colours_json(std::FILE* out, const TargetList* list)
+void add_output_layers(const TargetList& list, LayerList& layers)
 {
-    if (!list) {
-        std::fputs("null", out);
-        return;
-    }
-    std::fputs("[", out);
-    bool first = true;
-    for (int i = 0; i < list->count; ++i) {
-        const GammaTarget& target = list->targets[i];
+    for (int i = 0; i < list.count; ++i) {
+        const GammaTarget& target = list.targets[i];
         for (const bool matrix : {false, true}) {
             if (!target.drives_monitor || !(matrix ? target.colour_matrix : target.broadcast_rgb != nullptr))
                 continue;
-            std::fputs(first ? "{\"name\": " : ", {\"name\": ", out);
-            first = false;
-            write_json_string(out, target.monitor);
-            std::fputs(matrix ? ", \"property\": \"CTM\", \"state\": \"set\", \"detail\": \"not the identity\", "
-                                "\"undo\": "
-                              : ", \"property\": \"Broadcast RGB\", \"state\": ",
-                       out);
-            if (!matrix) {
-                write_json_string(out, target.broadcast_rgb);
-                std::fputs(", \"detail\": \"washes colours out\", \"undo\": ", out);
+            ColourLayer* layer = add_layer(layers, LayerKind::output_property, matrix ? "CTM" : "Broadcast RGB");
+            if (!layer)
+                return;
+            layer->monitor = target.monitor;
+            layer->state = LayerState::set;
+            layer->colours = true;
+            if (matrix) {
+                append_text(layer->detail, sizeof layer->detail, "a colour matrix other than the identity");
+            } else {
+                append_text(layer->detail, sizeof layer->detail, target.broadcast_rgb);
+                append_text(layer->detail, sizeof layer->detail, ", which washes colours out");
             }
-            char undo[160];
-            output_colour_undo(target, matrix, undo, sizeof undo);
-            write_json_string(out, undo);
-            std::fputs("}", out);
+            output_colour_undo(target, matrix, layer->undo, sizeof layer->undo);
         }
     }
-    std::fputs("]", out);
 }
 #endif

@@ -1,11 +1,12 @@
 #pragma once
 
 // What a monitor's outputs set past its ramp (RandR's "Broadcast RGB" and
-// colour matrix), in a check's words and with its undo.
+// colour matrix): on the monitor's line in a check's words, and as layers
+// of that monitor, each with its undo.
 
 #include <cstddef>
-#include <cstdio>
 
+#include "colour_layer.h"
 #include "display.h"
 
 // "; Broadcast RGB is \"Limited 16:235\", which washes colours out: xrandr
@@ -13,7 +14,6 @@
 // matrix; nothing where the outputs set neither.
 void describe_output_colours(const GammaTarget& target, char* line, std::size_t room);
 
-// The document's "output_properties": an entry for each property that
-// colours a monitor past its ramp; null where the platform has none
-// (`list` null, as on Windows).
-void write_output_colours_json(std::FILE* out, const TargetList* list);
+// A layer for each property that colours a monitor past its ramp, not said
+// on a line of its own: the monitor's line says it.
+void add_output_layers(const TargetList& list, LayerList& layers);

@@ -1,20 +1,25 @@
 #pragma once
 
 // What a Linux desktop keeps of the colours itself (its night light,
-// hyprsunset), as the check and a reset under a Wayland compositor say it.
+// hyprsunset), as layers of the check and of a reset under a Wayland
+// compositor.
 
 #include <cstddef>
 
-#include "colour_layers.h"
+#include "colour_layer.h"
 #include "display.h"
 
+// The desktop's records in the list: null where there is none.
 struct DesktopLayers {
-    ColourLayer night_light;  // the desktop's; not said where no desktop answered
-    const char* desktop;      // "GNOME", "KDE"; null where none answered
-    ColourLayer hyprsunset;   // not said where it has no socket
+    ColourLayer* night_light = nullptr;  // the desktop's, or why the bus could not be asked
+    ColourLayer* hyprsunset = nullptr;
+    const char* desktop = nullptr;       // "GNOME", "KDE"; null where none answered
 };
 
-void read_desktop_layers(const DesktopColours& colours, DesktopLayers& layers);
+// Adds them as `colours` tell them. A bus that could not be asked is a
+// night light that cannot be told, but with no session bus at all on X11
+// (not `compositor`) no desktop that keeps one runs: nothing is added.
+DesktopLayers add_desktop_layers(const DesktopColours& colours, bool compositor, LayerList& list);
 
 // Appends to a monitor's line, whose ramp is not as it should be, that the
 // desktop's night light, being on, sets it: "; Night Light (GNOME) is on

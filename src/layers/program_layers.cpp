@@ -1,4 +1,4 @@
-#include "ramp_programs.h"
+#include "program_layers.h"
 
 #include "text_append.h"
 
@@ -18,28 +18,26 @@ const char* const ramp_programs[] = {"redshift", "redshift-gtk",  "redshift-qt",
 #endif
 const int ramp_program_count = sizeof ramp_programs / sizeof ramp_programs[0];
 
-const char* program_detail(bool compositor)
-{
-    return platform_has_desktops && compositor ? "holds the compositor's gamma control" : "keeps setting the gamma ramp";
-}
-
-void describe_program(const RunningProgram& program, char* out, std::size_t room, bool undo_only, bool compositor)
+void add_program_layers(const ProgramList& programs, bool compositor, LayerList& list)
 {
     compositor = platform_has_desktops && compositor;
-    out[0] = '\0';
-    if (!undo_only) {
-        append_text(out, room, program.name);
-        append_text(out, room, " (process ");
-        append_number(out, room, program.process_id);
-        append_text(out, room, ") ");
-        append_text(out, room, program_detail(compositor));
-        append_text(out, room, compositor ? ": " : ", so a reset will not last: ");
-    }
+    for (int i = 0; i < programs.count; ++i) {
+        const RunningProgram& program = programs.programs[i];
+        ColourLayer* layer = add_layer(list, LayerKind::program, program.name);
+        if (!layer)
+            return;
+        layer->process_id = program.process_id;
+        layer->state = LayerState::running;
+        layer->said = layer->colours = true;
+        append_text(layer->detail, sizeof layer->detail,
+                    compositor ? "it may hold the compositor's gamma control"
+                               : "it keeps setting the gamma ramp, so a reset will not last");
 #ifdef _WIN32
-    append_text(out, room, "quit it, or end it in Task Manager");
+        append_text(layer->undo, sizeof layer->undo, "quit it, or end it in Task Manager");
 #else
-    append_text(out, room, "stop it (kill ");
-    append_number(out, room, program.process_id);
-    append_text(out, room, compositor ? "); the compositor then restores the colours" : ")");
+        append_text(layer->undo, sizeof layer->undo, "stop it (kill ");
+        append_number(layer->undo, sizeof layer->undo, program.process_id);
+        append_text(layer->undo, sizeof layer->undo, compositor ? "); the compositor then restores the colours" : ")");
 #endif
+    }
 }
