@@ -11,6 +11,7 @@
 #include "gamma_ramp.h"
 #include "identity_at_size.h"
 #include "program_layers.h"
+#include "ramp_check.h"
 #include "resampled_ramps.h"
 #include "text_append.h"
 #include "text_output.h"
@@ -76,13 +77,29 @@ void describe_left_targets(const TargetList& list, int left, int first_left, con
     }
 }
 
+// Whether a monitor's ramp, as it was before the load, was off the table
+// it was given, past one 8-bit step: then something had set it, which
+// may set it again.
+bool any_was_off(const TargetList& list, const std::uint16_t* const* tables)
+{
+    for (int i = 0; i < list.count; ++i) {
+        const GammaTarget& target = list.targets[i];
+        if (target.ramp && tables[i] && (!platform_has_crtcs || target.drives_monitor) &&
+            !holds_ramp(target.ramp, tables[i], 3 * target.size))
+            return true;
+    }
+    return false;
+}
+
 // Lists the targets, makes their tables and loads them: the failure, or
-// none when every target took its table.
-Failure reset_targets(Display* display, const CommandLine& command_line, ResampledRamps& identity)
+// none when every target took its table; `was_off`, whether a monitor's
+// ramp was off its table before.
+Failure reset_targets(Display* display, const CommandLine& command_line, ResampledRamps& identity, bool& was_off)
 {
     const bool calibration = command_line.calibration;
-    const TargetList list =
-        list_targets(display, {command_line.monitors, command_line.monitor_count, false, calibration});
+    TargetRequest request{command_line.monitors, command_line.monitor_count, false, calibration};
+    request.ramps_before = true;
+    const TargetList list = list_targets(display, request);
     if (list.failure.kind != FailureKind::none)
         return list.failure;
     auto** tables = static_cast<const std::uint16_t**>(std::calloc(std::size_t(list.count) + 1, sizeof(void*)));
@@ -95,6 +112,7 @@ Failure reset_targets(Display* display, const CommandLine& command_line, Resampl
     if (!tables || !make_tables(list, identity, calibration, tables, left, first_left)) {
         failure = out_of_memory;
     } else {
+        was_off = any_was_off(list, tables);
         const LoadResult result = load_tables(display, list, tables);
         failure = result.failure;
         // A target that failed its load says more than one left as it is;
@@ -129,6 +147,33 @@ void append_what_holds_colours(Display* display, char* reason, std::size_t room)
     }
 }
 
+// After a reset that took, where a ramp was off before it: what of this
+// screen will set the ramps again, in one line on standard error, each
+// with its undo; nothing where nothing was found. The reset took: the
+// status stays 0.
+void tell_what_undoes_it(Display* display, std::FILE* err)
+{
+    static LayerList layers;
+    layers.count = 0;
+    add_program_layers(find_programs(ramp_programs, ramp_program_count, false), false, layers);
+    if constexpr (platform_has_desktops)
+        add_desktop_layers(read_desktop_colours(display), false, layers);
+    static char line[2048];
+    line[0] = '\0';
+    for (int i = 0; i < layers.count; ++i) {
+        if (!layers.layers[i].colours)
+            continue;
+        char layer[768];
+        describe_layer(layers.layers[i], layer, sizeof layer);
+        append_text(line, sizeof line, line[0] ? "; " : "gamma-reset: the ramps were reset, but something sets them again: ");
+        append_text(line, sizeof line, layer);
+    }
+    if (!line[0])
+        return;
+    write_text(err, line);
+    std::fputs("\n", err);
+}
+
 }  // namespace
 
 int run_gamma_reset(std::FILE* out, std::FILE* err, const CommandLine& command_line)
@@ -150,8 +195,9 @@ int run_gamma_reset(std::FILE* out, std::FILE* err, const CommandLine& command_l
 
     std::fputs("Setting...\n", out);
     std::fflush(out);
+    bool was_off = false;
     if (display)
-        failure = reset_targets(display, command_line, identity);
+        failure = reset_targets(display, command_line, identity, was_off);
     if constexpr (platform_has_desktops)
         refuse_choice_under_compositor(failure, command_line.monitors, command_line.monitor_count);
     // Written piece by piece: printf would bring a formatter of its own
@@ -165,6 +211,8 @@ int run_gamma_reset(std::FILE* out, std::FILE* err, const CommandLine& command_l
             if (failure.kind == FailureKind::compositor)
                 append_what_holds_colours(display, reason, sizeof reason);
         write_failure_line(err, failure_start, reason, is_mistyped(failure));
+    } else if (was_off) {
+        tell_what_undoes_it(display, err);
     }
     if (display)
         close_display(display);

@@ -108,6 +108,10 @@ struct TargetRequest {
     int name_count = 0;
     bool ramps = false;     // each target's ramp as it is now (a check)
     bool profiles = false;  // each target's profile (a check, a calibration)
+    // Each target's ramp as it is before a load, for a reset to tell
+    // whether any was off: read in the round trips a reset makes anyway,
+    // and a ramp that cannot be read is none (nothing fails for it).
+    bool ramps_before = false;
 };
 
 // One gamma target, as listed. Its texts are UTF-8 without control

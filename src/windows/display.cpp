@@ -311,10 +311,15 @@ Failure list_into(Display* display, const TargetRequest& request)
             read_profile_file(target.dc, device, target.profile);
             shown.profile = monitor_profile(target.profile);
         }
-        if (!request.ramps)
+        if (!request.ramps && !request.ramps_before)
             continue;
         bool has_ramp;
-        if (!read_ramp(target, has_ramp)) {
+        const bool read = read_ramp(target, has_ramp);
+        if (!request.ramps) {
+            shown.ramp = read && has_ramp ? target.ramp.entries : nullptr;
+            continue;
+        }
+        if (!read) {
             if (screen_only)
                 return refused_with(nullptr, target.code);
             append_text(target.unreadable, sizeof target.unreadable, windows_error_text(target.code));

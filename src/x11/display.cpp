@@ -8,8 +8,9 @@
 // version with every screen's CRTCs (randr.cpp), then every CRTC's gamma
 // size with the first output of each screen, then the ramps, each read
 // back behind its set (ramps.cpp); a CRTC that did not take its ramp costs
-// a round trip for each try more. A check takes three: its third asks
-// every ramp and every output's name with the sizes. The outputs' names
+// a round trip for each try more; the third asks every ramp too, to tell
+// whether any was off. A check takes three: its third asks every ramp and
+// every output's name with the sizes. The outputs' names
 // cost a reset nothing until a CRTC fails. The list is the first three,
 // the load the fourth.
 
@@ -166,7 +167,7 @@ Failure find_crtcs(Display& display, const TargetRequest& request)
     if (request.ramps)
         ask_colour_atoms(connection, display.colour_atoms);
     if (!list_crtcs(connection, x, crtcs, request.ramps) ||
-        (request.ramps && !ask_ramps(connection, crtcs, display.ramps)) ||
+        ((request.ramps || request.ramps_before) && !ask_ramps(connection, crtcs, display.ramps)) ||
         (request.profiles && !ask_profiles(connection, x, display.profile_atoms, crtcs, display.profiles)) ||
         (request.ramps && !ask_output_colours(connection, crtcs, display.colour_atoms, display.colours)) ||
         !read_gamma_sizes_and_names(connection, crtcs, names_asked(request)))
@@ -208,8 +209,8 @@ Failure make_targets(Display& display, const TargetRequest& request, TargetList&
         Display::TargetTexts& texts = display.texts.get()[count];
         describe_crtc(crtcs, i, drives_nothing ? "off" : nullptr, texts.name, sizeof texts.name);
         texts.unreadable[0] = '\0';
-        const unsigned refused = request.ramps ? display.ramps.refusals.get()[i] : 0;
-        if (refused)
+        const unsigned refused = request.ramps || request.ramps_before ? display.ramps.refusals.get()[i] : 0;
+        if (refused && request.ramps)
             std::snprintf(texts.unreadable, sizeof texts.unreadable,
                           "the X server refused to give it (X error %u)", refused);
         display.crtc_of.get()[count] = i;
@@ -220,8 +221,8 @@ Failure make_targets(Display& display, const TargetRequest& request, TargetList&
             .crtc = crtcs.crtc(i).id,
             .size = size,
             .drives_monitor = !drives_nothing,
-            .ramp = request.ramps ? display.ramps.channels(i) : nullptr,
-            .unreadable = refused ? texts.unreadable : nullptr,
+            .ramp = request.ramps || (request.ramps_before && !refused) ? display.ramps.channels(i) : nullptr,
+            .unreadable = refused && request.ramps ? texts.unreadable : nullptr,
             .profile = request.profiles ? display.profiles.of_crtcs.get()[i] : MonitorProfile{},
             .broadcast_rgb = request.ramps ? display.colours.broadcast_of_crtcs.get()[i] : nullptr,
             .colour_matrix = request.ramps && display.colours.matrix_of_crtcs.get()[i],
@@ -281,7 +282,7 @@ TargetList list_targets(Display* display, const TargetRequest& request)
 {
     TargetList list;
     list.failure = find_crtcs(*display, request);
-    if (list.failure.kind == FailureKind::none && request.ramps &&
+    if (list.failure.kind == FailureKind::none && (request.ramps || request.ramps_before) &&
         !receive_ramps(display->x.connection, display->crtcs, display->ramps))
         list.failure = {FailureKind::other, nullptr, failure_text()};
     if (list.failure.kind == FailureKind::none)

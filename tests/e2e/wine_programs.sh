@@ -2,8 +2,8 @@
 # Under Wine on the Xorg dummy: a check of a ramp that is not neutral names
 # a program known to set the ramp again (here the probe, copied to
 # flux.exe and left running), with its process id and what stops it, in
-# the lines and the document; with the ramp neutral, or the program gone,
-# nothing is said of it.
+# the lines and the document, and a reset over that ramp names it after it
+# takes; with the ramp neutral, or the program gone, nothing is said of it.
 # Usage: wine_programs.sh GAMMA_RESET_EXE GAMMA_PROBE_EXE
 . "$(dirname "$0")/lib.sh"
 exe=$1 probe=$2
@@ -28,7 +28,16 @@ run_captured wine "$exe" --check --json
 tr -d '\r' < "$OUT" > "$WORK/json" && mv "$WORK/json" "$OUT"
 expect_json '[p["name"] for p in d["layers"] if p["kind"] == "program"] == ["flux.exe"] and layer("flux.exe")["process_id"] > 0'
 echo "ok: flux.exe named while it runs"
-wine "$exe" > /dev/null || fail "could not reset"
+# A reset over the skewed ramp takes, and says what sets it again.
+run_captured wine "$exe"
+expect_status 0
+tr -d '\r' < "$ERR" > "$WORK/reset-err"
+grep -qxE "gamma-reset: the ramps were reset, but something sets them again: $line" "$WORK/reset-err" ||
+    { cat "$WORK/reset-err" >&2; fail "the reset does not name flux.exe"; }
+# Over a neutral ramp, nothing is looked for.
+run_captured wine "$exe"
+expect_status 0
+expect_no_stderr
 run_captured wine "$exe" --check
 expect_status 0
 ! grep -q 'keeps setting' "$OUT" || fail "a program was looked for with every ramp neutral"

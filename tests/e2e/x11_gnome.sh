@@ -48,6 +48,10 @@ expect_run_says 0 'DUMMY0 (CRTC 0x3e): 256 entries, exact identity\n15 CRTCs tha
 gnome_night_light_on 3500
 undo='switch it off in Settings > Displays > Night Light, or run: gsettings set org.gnome.settings-daemon.plugins.color night-light-enabled false; for today only: busctl --user set-property org.gnome.SettingsDaemon.Color /org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color DisabledUntilTomorrow b true'
 expect_dummy0_set_by_desktop "$reset" 'Night Light (GNOME)' "$undo"
+# A reset takes, and says that Night Light sets the ramp again.
+run_captured "$reset"
+expect_status 0
+expect_error_line "gamma-reset: the ramps were reset, but something sets them again: Night Light (GNOME): on (3500 K): $undo"
 
 # Its own undo: mutter puts the identity back, once its fade is done.
 gsettings set org.gnome.settings-daemon.plugins.color night-light-enabled false

@@ -2,7 +2,8 @@
 # gamma-reset --check beside Debian's own night-light tools on the Xorg
 # dummy: a tint they set once is named by its colour temperature (status
 # 1); redshift in its continuous mode is named with its process id while it
-# runs, as what will set the ramp again, and not once it has stopped.
+# runs, as what will set the ramp again, by the check and by a reset that
+# it undoes, and not once it has stopped.
 # The tools, and the program that checks, run as a user of this test's
 # own: a check of another test (as root, or as nobody under sway) that
 # runs beside it never sees them. That user is Debian's games account,
@@ -38,8 +39,10 @@ for kelvin in 1800 3500 4500 5900; do
     expect_named "$kelvin"
     echo "ok: redshift and gammastep at $kelvin K"
 done
-# One-shot tools leave no process behind: nothing is said to set it again.
+# One-shot tools leave no process behind: nothing is said to set it
+# again, by the check or the reset.
 ! grep -q 'keeps setting the gamma ramp' "$OUT" || { cat "$OUT" >&2; fail "a one-shot tool named as running"; }
+expect_run_says 0 "$PROGRESS" "${reset[@]}"
 
 # Continuous mode at a fixed temperature, no fade; it sets the ramp at start.
 "${reset[@]}" > /dev/null || fail "could not reset"
@@ -55,7 +58,13 @@ expect_stdout_line() { grep -qxF -- "$1" "$OUT" || { cat "$OUT" >&2; fail "no li
 expect_stdout_line "redshift (process $tool): running (it keeps setting the gamma ramp, so a reset will not last): stop it (kill $tool)"
 run_captured "${reset[@]}" --check --json
 expect_json "d['layers'] == [{'kind': 'program', 'name': 'redshift', 'monitor': None, 'process_id': $tool, 'state': 'running', 'detail': 'it keeps setting the gamma ramp, so a reset will not last', 'undo': 'stop it (kill $tool)', 'colours': True}]"
-echo "ok: redshift named while it runs, as process $tool"
+# A reset takes, and says that redshift sets the ramp again; over a
+# neutral ramp it looks for nothing.
+run_captured "${reset[@]}"
+expect_status 0
+expect_stdout "$PROGRESS"
+expect_error_line "gamma-reset: the ramps were reset, but something sets them again: redshift (process $tool): running (it keeps setting the gamma ramp, so a reset will not last): stop it (kill $tool)"
+echo "ok: redshift named while it runs, as process $tool, and by the reset it undoes"
 kill "$tool"
 wait "$tool" 2>/dev/null || true
 run_captured "${reset[@]}" --check
