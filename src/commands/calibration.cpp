@@ -16,6 +16,7 @@ Calibration calibration_of(const MonitorProfile& profile)
     calibration.unreadable = profile.unreadable;
     const ProfileFacts facts = read_profile(profile.bytes, profile.length);
     calibration.curve = facts.calibration;
+    calibration.mhc2 = facts.mhc2;
     switch (facts.calibration.kind) {
     case CalibrationKind::none: break;
     case CalibrationKind::damaged: calibration.state = CalibrationState::damaged; break;
@@ -99,6 +100,13 @@ void describe_profile(const GammaTarget& target, const Judgement& judged, char* 
         append_text(line, room, "; the calibration of its profile \"");
         append_text(line, room, calibration.name);
         append_text(line, room, "\" is not loaded (gamma-reset --calibration loads it)");
+    }
+    // Only Windows applies it: elsewhere the tag is nothing.
+    if (!platform_has_crtcs && calibration.mhc2) {
+        append_text(line, room, "; its profile \"");
+        append_text(line, room, calibration.name);
+        append_text(line, room, "\" has an MHC2 tag, whose calibration Windows applies beneath the ramp, where no "
+                                "reset reaches: to remove it, take the profile off the display in Color Management");
     }
     if (platform_has_crtcs && target.profile.outputs_differ)
         append_text(line, room, "; its outputs' profiles differ, the first output's counts");

@@ -25,6 +25,7 @@ struct Calibration {
     // description, else where it comes from; empty without a profile.
     // Room for any file's name (255 UTF-16 units, up to three bytes each).
     char name[800] = "";
+    bool mhc2 = false;  // it has an 'MHC2' tag, which Windows applies beneath the ramp
 };
 
 Calibration calibration_of(const MonitorProfile& profile);

@@ -66,6 +66,8 @@ void write_json_profile(std::FILE* out, const Judgement* judged)
     write_json_string_or_null(out, judged->calibration.name[0] ? judged->calibration.name : nullptr);
     write_json_key(out, "calibration");
     write_json_string(out, calibration_state_name(judged->calibration.state));
+    write_json_key(out, "mhc2");
+    std::fputs(judged->calibration.mhc2 ? "true" : "false", out);
     // How far the ramp is from the calibration, beside the numbers that
     // measure it against the identity.
     if (judged->curve_differs) {

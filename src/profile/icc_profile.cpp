@@ -175,6 +175,8 @@ ProfileFacts read_profile(const unsigned char* bytes, std::size_t length)
             vcgt = {bytes + offset, tag_size};
         } else if (tag == signature("desc") && inside) {
             description = {bytes + offset, tag_size};
+        } else if (tag == signature("MHC2") && inside) {
+            facts.mhc2 = true;
         }
     }
     facts.calibration = vcgt.data ? read_vcgt(vcgt) : CalibrationCurve{};

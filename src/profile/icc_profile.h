@@ -40,6 +40,9 @@ struct ProfileFacts {
     // that cannot be read is no description: it never makes the profile
     // damaged, whose calibration is all that is loaded.
     char name[128] = "";
+    // An 'MHC2' tag: Windows applies its matrix and curves beneath the
+    // gamma ramp, where a ramp's reset does not reach.
+    bool mhc2 = false;
 };
 
 // The length a profile says it has, in its first four bytes; 0 where

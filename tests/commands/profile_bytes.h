@@ -46,3 +46,12 @@ inline std::vector<unsigned char> profile_bytes(const std::string& name, std::ui
     }
     return bytes;
 }
+
+// The same profile with an 'MHC2' tag (its contents are never read) in
+// place of its calibration.
+inline std::vector<unsigned char> profile_with_mhc2(const std::string& name)
+{
+    std::vector<unsigned char> bytes = profile_bytes(name, 0x10000, 0x10000);
+    std::memcpy(&bytes[144], "MHC2", 4);
+    return bytes;
+}

@@ -6,6 +6,7 @@ give a CRTC of a size.
     icc_profiles.py formula NAME GAMMA MAXIMUM    a formula profile on standard output
     icc_profiles.py table NAME                    a table profile (a warm tint)
     icc_profiles.py plain NAME                    a profile without a calibration
+    icc_profiles.py mhc2 NAME                     one with an 'MHC2' tag (Windows' own calibration)
     icc_profiles.py expect KIND SIZE [GAMMA MAXIMUM]  the ramp, three channels, one line
 """
 
@@ -13,9 +14,9 @@ import struct
 import sys
 
 
-def _profile(name, vcgt=None):
+def _profile(name, vcgt=None, mhc2=None):
     desc = b"desc" + b"\0" * 4 + struct.pack(">I", len(name) + 1) + name.encode() + b"\0"
-    tags = [(b"desc", desc)] + ([(b"vcgt", vcgt)] if vcgt else [])
+    tags = [(b"desc", desc)] + ([(b"vcgt", vcgt)] if vcgt else []) + ([(b"MHC2", mhc2)] if mhc2 else [])
     offset = 128 + 4 + 12 * len(tags)
     table, data = b"", b""
     for signature, body in tags:
@@ -49,6 +50,11 @@ def plain(name):
     return _profile(name)
 
 
+def mhc2(name):
+    # Its body is Windows' business: only the tag is looked for.
+    return _profile(name, mhc2=b"MHC2" + bytes(32))
+
+
 def expected(kind, size, gamma=1.0, maximum=1.0):
     """The three channels the calibration gives `size` entries, in order."""
     ramp = []
@@ -78,6 +84,8 @@ if __name__ == "__main__":
         sys.stdout.buffer.write(table(sys.argv[2]))
     elif command == "plain":
         sys.stdout.buffer.write(plain(sys.argv[2]))
+    elif command == "mhc2":
+        sys.stdout.buffer.write(mhc2(sys.argv[2]))
     elif command == "expect":
         numbers = [float(n) for n in sys.argv[4:6]]
         print(" ".join(map(str, expected(sys.argv[2], int(sys.argv[3]), *numbers))))

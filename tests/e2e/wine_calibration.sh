@@ -9,7 +9,8 @@
 # WcsGetDefaultColorProfile, a stub that ends the process.
 # Through the test's hooks a display gets a profile file of its own: a
 # damaged one leaves that display alone and the others are loaded; a plain
-# reset asks for no profile, a check for each display's.
+# reset asks for no profile, a check for each display's. A profile with an
+# MHC2 tag is named as Windows' own calibration.
 # Usage: wine_calibration.sh GAMMA_RESET_EXE GAMMA_PROBE_EXE LAUNCH_HOOKED_EXE HOOKS_DLL
 . "$(dirname "$0")/lib.sh"
 exe=$1 probe=$2 launch=$3 hooks=$4
@@ -186,6 +187,15 @@ done
 unset GAMMA_HOOK_LOG
 echo "ok: calibration loading asked of Windows, said where it is off"
 
+# A profile with an MHC2 tag: Windows applies its calibration beneath the
+# ramp, and the check's line says so.
+$profiles mhc2 "Panel MHC2" > "$WORK/mhc2.icc"
+"$WORK/set-profile" root "$WORK/mhc2.icc"
+run_captured wine "$exe" --check
+grep -qE "${display_line}.*; its profile \"[0-9a-f]+\.icm\" has an MHC2 tag, whose calibration Windows applies beneath the ramp, where no reset reaches: " "$OUT" ||
+    { cat "$OUT" "$ERR" >&2; fail "an MHC2 profile not named"; }
+echo "ok: a profile with an MHC2 tag named"
+
 # Without the root window's profile Wine gives its own sRGB profile, which
 # has no calibration: --calibration loads the identity.
 "$WORK/set-profile" root -
@@ -193,5 +203,5 @@ run_captured wine "$exe" --calibration
 expect_status 0
 wine "$probe" check || fail "without a profile, --calibration did not load the identity"
 run_captured wine "$exe" --check --json
-expect_json 'd["monitors"][0]["profile"] == {"name": "sRGB Color Space Profile.icm", "calibration": "none"} and d["monitors"][0]["state"] == "exact" and d["status"] == 0'
+expect_json 'd["monitors"][0]["profile"] == {"name": "sRGB Color Space Profile.icm", "calibration": "none", "mhc2": False} and d["monitors"][0]["state"] == "exact" and d["status"] == 0'
 echo "PASS: the Windows exe loads and checks the root window's calibration under Wine"
