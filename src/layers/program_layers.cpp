@@ -1,5 +1,7 @@
 #include "program_layers.h"
 
+#include <cstring>
+
 #include "text_append.h"
 
 // Tools that set the ramp once and end (sct, redshift -O) are none of
@@ -23,6 +25,12 @@ void add_program_layers(const ProgramList& programs, bool compositor, LayerList&
     compositor = platform_has_desktops && compositor;
     for (int i = 0; i < programs.count; ++i) {
         const RunningProgram& program = programs.programs[i];
+        // A program whose own socket told more is told once, by that.
+        bool told = false;
+        for (int l = 0; l < list.count; ++l)
+            told = told || !std::strcmp(list.layers[l].name, program.name);
+        if (told)
+            continue;
         ColourLayer* layer = add_layer(list, LayerKind::program, program.name);
         if (!layer)
             return;
