@@ -32,6 +32,7 @@ if(WIN32)
   # (README.md is the developers' map).
   configure_file(${PROJECT_SOURCE_DIR}/packaging/README-windows.txt README-windows.txt @ONLY)
   foreach(pair IN ITEMS "${PROJECT_BINARY_DIR}/README-windows.txt:README.txt"
+                        "${PROJECT_SOURCE_DIR}/doc/json.md:JSON.txt"
                         "${PROJECT_SOURCE_DIR}/LICENSE:LICENSE.txt")
     string(REPLACE ":" ";" pair "${pair}")
     list(GET pair 0 source)
@@ -60,13 +61,16 @@ else()
       "monitor's calibration from its ICC profile instead of the identity,\n"
       "and --monitor chooses the monitors it acts on.")
   string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
-  # Debian's copyright file in its machine-readable form, and the changelog,
-  # compressed as the policy has it.
+  # Debian's copyright file in its machine-readable form, and the changelog
+  # and the check's document described, compressed as the policy has it.
   add_custom_command(OUTPUT changelog.gz
                      COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > changelog.gz
                      DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog)
-  add_custom_target(changelog ALL DEPENDS changelog.gz)
-  install(FILES packaging/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+  add_custom_command(OUTPUT json.md.gz
+                     COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/doc/json.md > json.md.gz
+                     DEPENDS ${PROJECT_SOURCE_DIR}/doc/json.md)
+  add_custom_target(changelog ALL DEPENDS changelog.gz json.md.gz)
+  install(FILES packaging/copyright ${PROJECT_BINARY_DIR}/changelog.gz ${PROJECT_BINARY_DIR}/json.md.gz
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 

@@ -18,6 +18,7 @@ cat > "$WORK/expected" <<FILES
 ./usr/bin/gamma-reset
 ./usr/share/doc/gamma-reset/changelog.gz
 ./usr/share/doc/gamma-reset/copyright
+./usr/share/doc/gamma-reset/json.md.gz
 ./usr/share/man/man1/gamma-reset.1.gz
 FILES
 diff -u "$WORK/expected" "$WORK/contents" >&2 || fail "the package holds other files"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Windows zip: cpack makes it in the build tree with the exe, README.txt
-# and LICENSE.txt (CR LF line ends), and the Scoop and winget manifests
+# The Windows zip: cpack makes it in the build tree with the exe, README.txt,
+# JSON.txt and LICENSE.txt (CR LF line ends), and the Scoop and winget manifests
 # beside it, which point at it by its SHA-256; the exe unzipped into a fresh
 # Wine prefix resets the dummy Xorg's ramp.
 # Usage: package_zip.sh BUILD_DIR VERSION GAMMA_PROBE_EXE
@@ -18,9 +18,9 @@ start_wine_prefix
 unzipped="$WINEPREFIX/drive_c/gamma-reset"
 mkdir -p "$unzipped"
 (cd "$unzipped" && cmake -E tar xf "$zip")
-[ "$(ls "$unzipped" | sort | paste -sd' ')" = "LICENSE.txt README.txt gamma-reset.exe" ] ||
+[ "$(ls "$unzipped" | sort | paste -sd' ')" = "JSON.txt LICENSE.txt README.txt gamma-reset.exe" ] ||
     fail "the zip holds: $(ls "$unzipped")"
-for text in README.txt LICENSE.txt; do
+for text in README.txt JSON.txt LICENSE.txt; do
     [ "$(grep -c $'\r$' "$unzipped/$text")" -eq "$(wc -l < "$unzipped/$text")" ] ||
         fail "$text has lines without CR LF"
 done
