@@ -227,7 +227,7 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
     DesktopLayers desktop;
     if constexpr (platform_has_desktops) {
         if (compositor || (failure.kind == FailureKind::none && any_ramp_off_identity(list, resampled))) {
-            desktop = add_desktop_layers(read_desktop_colours(display), compositor, layers);
+            desktop = add_desktop_layers(read_desktop_colours(), compositor, layers);
             // On a monitor's line where it sets that ramp; on a line of its
             // own where it cannot be told, or the compositor owns gamma.
             for (ColourLayer* layer : {desktop.night_light, desktop.hyprsunset})
@@ -258,7 +258,7 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
     // What the system keeps apart from the ramps, which colours every
     // screen and which a reset does not change.
     if (!error && !compositor)
-        add_system_layers(read_colour_settings(display, tally.calibrated > 0), tally.calibrated > 0, layers);
+        add_system_layers(read_colour_settings(tally.calibrated > 0), tally.calibrated > 0, layers);
     tally.coloured_past_ramp += tell_layers(tally, layers);
     // Only a desktop that told its own colours can say that nothing
     // colours the screen; elsewhere, as on sway or weston, the

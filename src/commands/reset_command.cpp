@@ -131,11 +131,11 @@ Failure reset_targets(Display* display, const CommandLine& command_line, Resampl
 // Where the compositor owns gamma, what holds the colours, as a check finds
 // it, each with its undo: "; Night Light (GNOME): on (3500 K): switch it
 // off ...". Nothing where nothing was found.
-void append_what_holds_colours(Display* display, char* reason, std::size_t room)
+void append_what_holds_colours(char* reason, std::size_t room)
 {
     static LayerList layers;
     layers.count = 0;
-    add_desktop_layers(read_desktop_colours(display), true, layers);
+    add_desktop_layers(read_desktop_colours(), true, layers);
     add_program_layers(find_programs(ramp_programs, ramp_program_count, true), true, layers);
     for (int i = 0; i < layers.count; ++i) {
         if (!layers.layers[i].colours)
@@ -151,13 +151,13 @@ void append_what_holds_colours(Display* display, char* reason, std::size_t room)
 // screen will set the ramps again, in one line on standard error, each
 // with its undo; nothing where nothing was found. The reset took: the
 // status stays 0.
-void tell_what_undoes_it(Display* display, std::FILE* err)
+void tell_what_undoes_it(std::FILE* err)
 {
     static LayerList layers;
     layers.count = 0;
     add_program_layers(find_programs(ramp_programs, ramp_program_count, false), false, layers);
     if constexpr (platform_has_desktops)
-        add_desktop_layers(read_desktop_colours(display), false, layers);
+        add_desktop_layers(read_desktop_colours(), false, layers);
     static char line[2048];
     line[0] = '\0';
     for (int i = 0; i < layers.count; ++i) {
@@ -209,10 +209,10 @@ int run_gamma_reset(std::FILE* out, std::FILE* err, const CommandLine& command_l
         // reads no layer.
         if constexpr (platform_has_desktops)
             if (failure.kind == FailureKind::compositor)
-                append_what_holds_colours(display, reason, sizeof reason);
+                append_what_holds_colours(reason, sizeof reason);
         write_failure_line(err, failure_start, reason, is_mistyped(failure));
     } else if (was_off) {
-        tell_what_undoes_it(display, err);
+        tell_what_undoes_it(err);
     }
     if (display)
         close_display(display);

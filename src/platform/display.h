@@ -228,7 +228,7 @@ inline constexpr ColourSettings no_colour_settings;
 
 // Reads them, changing nothing; `calibration_loading`: whether to ask if
 // calibrations are loaded too. Valid until the display is closed.
-ColourSettings read_colour_settings(Display* display, bool calibration_loading);
+ColourSettings read_colour_settings(bool calibration_loading);
 
 // What a desktop on Linux keeps of the colours itself: its own night light,
 // as it tells it on the session bus (GNOME's Night Light, KDE's Night
@@ -238,7 +238,6 @@ ColourSettings read_colour_settings(Display* display, bool calibration_loading);
 enum class Desktop { none, gnome, plasma5, plasma6 };
 
 struct DesktopColours {
-    bool asked = false;  // false where the platform has no such desktops (Windows)
     // Why the session bus could not be asked ("there is no session bus");
     // null where it was. `no_bus`: there is none at all, so no desktop
     // that keeps a night light there runs.
@@ -276,8 +275,7 @@ constexpr bool platform_has_desktops = false;
 constexpr bool platform_has_desktops = true;
 #endif
 
-// Reads them, within the platform's deadline; `display` may be null after
-// a failure of kind compositor. A check reads them before its lines; a
-// reset only where the compositor owns gamma. Valid until the display is
-// closed, or the next call.
-DesktopColours read_desktop_colours(Display* display);
+// Reads them, within the run's deadline: a check where the compositor owns
+// gamma or a ramp is not neutral, a reset where the compositor owns gamma
+// or, once it took, a ramp was off before it. Valid until the next call.
+DesktopColours read_desktop_colours();

@@ -59,7 +59,7 @@ int read_filter(RegGetValueCall get, const char* name)
 
 }  // namespace
 
-ColourSettings read_colour_settings(Display*, bool calibration_loading)
+ColourSettings read_colour_settings(bool calibration_loading)
 {
     ColourSettings settings = no_colour_settings;
     settings.kept = true;

@@ -335,15 +335,14 @@ void close_display(Display* display)
 
 // X11 keeps nothing of the kind: what colours a screen past the ramp there
 // is the outputs' properties, listed with the targets.
-ColourSettings read_colour_settings(Display*, bool)
+ColourSettings read_colour_settings(bool)
 {
     return {};
 }
 
-DesktopColours read_desktop_colours(Display*)
+DesktopColours read_desktop_colours()
 {
     DesktopColours colours;
-    colours.asked = true;
     // What is left of the run's time, which the X server had too.
     const unsigned long long end = run_end();
     read_desktop_night_light(colours, end);

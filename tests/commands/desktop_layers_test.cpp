@@ -30,77 +30,77 @@ TEST(DesktopLayers, SaysWhatColoursTheScreenWhereTheCompositorOwnsGamma)
         const char* err;
         int status;
     } cases[] = {
-        {"GNOME, on", {.asked = true, .desktop = Desktop::gnome, .active = 1, .kelvin = 3500, .off_until_tomorrow = 0},
+        {"GNOME, on", {.desktop = Desktop::gnome, .active = 1, .kelvin = 3500, .off_until_tomorrow = 0},
          {}, std::string("Night Light (GNOME): on (3500 K): ") + gnome_undo + "\n", "", 3},
-        {"GNOME, off", {.asked = true, .desktop = Desktop::gnome, .active = 0, .kelvin = 6500}, {},
+        {"GNOME, off", {.desktop = Desktop::gnome, .active = 0, .kelvin = 6500}, {},
          "Night Light (GNOME): off\n", "", 0},
         // Switched off for the day, GNOME's stays active through its hours.
         {"GNOME, off until tomorrow",
-         {.asked = true, .desktop = Desktop::gnome, .active = 1, .kelvin = 6500, .off_until_tomorrow = 1}, {},
+         {.desktop = Desktop::gnome, .active = 1, .kelvin = 6500, .off_until_tomorrow = 1}, {},
          "Night Light (GNOME): off until tomorrow\n", "", 0},
         // Only GNOME's setting tells a switch that is on, outside its hours,
         // from one that is off; the day's "off" outlives the switch.
         {"GNOME, on a schedule, off now",
-         {.asked = true, .desktop = Desktop::gnome, .active = 0, .kelvin = 6500, .off_until_tomorrow = 0, .enabled = 1},
+         {.desktop = Desktop::gnome, .active = 0, .kelvin = 6500, .off_until_tomorrow = 0, .enabled = 1},
          {}, "Night Light (GNOME): on a schedule, off now\n", "", 0},
         {"GNOME, switched off after it was off until tomorrow",
-         {.asked = true, .desktop = Desktop::gnome, .active = 0, .kelvin = 6500, .off_until_tomorrow = 1, .enabled = 0},
+         {.desktop = Desktop::gnome, .active = 0, .kelvin = 6500, .off_until_tomorrow = 1, .enabled = 0},
          {}, "Night Light (GNOME): off\n", "", 0},
         // An answer of another type or out of range is no state: whether
         // anything colours the screen cannot be told.
         {"GNOME, a damaged answer",
-         {.asked = true, .desktop = Desktop::gnome, .fault = "its Temperature, 1 K, is out of range"}, {},
+         {.desktop = Desktop::gnome, .fault = "its Temperature, 1 K, is out of range"}, {},
          "Night Light (GNOME): cannot be told (its Temperature, 1 K, is out of range)\n", compositor_error, 2},
-        {"KDE (Plasma 5), on", {.asked = true, .desktop = Desktop::plasma5, .active = 1, .kelvin = 3500}, {}, kde_line,
+        {"KDE (Plasma 5), on", {.desktop = Desktop::plasma5, .active = 1, .kelvin = 3500}, {}, kde_line,
          "", 3},
         // Plasma 6, as KWin reports its states.
         {"Plasma 6, on",
-         {.asked = true, .desktop = Desktop::plasma6, .active = 1, .kelvin = 3500, .enabled = 1, .inhibited = 0,
+         {.desktop = Desktop::plasma6, .active = 1, .kelvin = 3500, .enabled = 1, .inhibited = 0,
           .daylight = 0, .target_kelvin = 3500},
          {}, std::string("Night Light (KDE): on (3500 K): ") + plasma6_undo + "\n", "", 3},
         // By day KWin runs at 6500 K, its schedule's night hours away.
         {"Plasma 6, on a schedule by day",
-         {.asked = true, .desktop = Desktop::plasma6, .active = 1, .kelvin = 6500, .enabled = 1, .inhibited = 0,
+         {.desktop = Desktop::plasma6, .active = 1, .kelvin = 6500, .enabled = 1, .inhibited = 0,
           .daylight = 1, .target_kelvin = 6500},
          {}, "Night Light (KDE): on a schedule, off now\n", "", 0},
         {"Plasma 6, at 6500 K, day not told",
-         {.asked = true, .desktop = Desktop::plasma6, .active = 1, .kelvin = 6500, .enabled = 1, .target_kelvin = 6500},
+         {.desktop = Desktop::plasma6, .active = 1, .kelvin = 6500, .enabled = 1, .target_kelvin = 6500},
          {}, "Night Light (KDE): on a schedule, off now\n", "", 0},
         // A program holds inhibit()'s cookie: KWin stops, its switch still on.
         {"Plasma 6, suspended",
-         {.asked = true, .desktop = Desktop::plasma6, .active = 0, .kelvin = 6500, .enabled = 1, .inhibited = 1,
+         {.desktop = Desktop::plasma6, .active = 0, .kelvin = 6500, .enabled = 1, .inhibited = 1,
           .daylight = 0, .target_kelvin = 3500},
          {}, "Night Light (KDE): suspended\n", "", 0},
         {"Plasma 6, off",
-         {.asked = true, .desktop = Desktop::plasma6, .active = 0, .kelvin = 6500, .enabled = 0, .inhibited = 0,
+         {.desktop = Desktop::plasma6, .active = 0, .kelvin = 6500, .enabled = 0, .inhibited = 0,
           .daylight = 0, .target_kelvin = 4500},
          {}, "Night Light (KDE): off\n", "", 0},
         {"Plasma 6, fading to its night",
-         {.asked = true, .desktop = Desktop::plasma6, .active = 1, .kelvin = 5200, .enabled = 1, .inhibited = 0,
+         {.desktop = Desktop::plasma6, .active = 1, .kelvin = 5200, .enabled = 1, .inhibited = 0,
           .daylight = 0, .target_kelvin = 3500},
          {}, std::string("Night Light (KDE): changing (to 3500 K): ") + plasma6_undo + "\n", "", 3},
         {"Plasma 6, fading to its day",
-         {.asked = true, .desktop = Desktop::plasma6, .active = 1, .kelvin = 5200, .enabled = 1, .inhibited = 0,
+         {.desktop = Desktop::plasma6, .active = 1, .kelvin = 5200, .enabled = 1, .inhibited = 0,
           .daylight = 1, .target_kelvin = 6500},
          {}, std::string("Night Light (KDE): changing (to 6500 K): ") + plasma6_undo + "\n", "", 3},
-        {"no desktop answered, nothing found", {.asked = true}, {}, "", compositor_error, 2},
-        {"no bus", {.asked = true, .unasked = "there is no session bus"}, {},
+        {"no desktop answered, nothing found", {}, {}, "", compositor_error, 2},
+        {"no bus", {.unasked = "there is no session bus"}, {},
          "Desktop night light: cannot be told (there is no session bus)\n", compositor_error, 2},
-        {"a program holding gamma, no desktop", {.asked = true}, {{"wlsunset", 77}},
+        {"a program holding gamma, no desktop", {}, {{"wlsunset", 77}},
          "[programs]wlsunset (process 77): running (it may hold the compositor's gamma control): stop it (kill 77); "
          "the compositor then restores the colours\n",
          "", 3},
         {"hyprsunset, dimmed",
-         {.asked = true, .hyprsunset = "/run/hypr/x/.hyprsunset.sock", .hyprsunset_kelvin = 4500, .hyprsunset_gamma = 80},
+         {.hyprsunset = "/run/hypr/x/.hyprsunset.sock", .hyprsunset_kelvin = 4500, .hyprsunset_gamma = 80},
          {}, "hyprsunset: on (4500 K, gamma 80 %): run: hyprctl hyprsunset gamma 100; hyprctl hyprsunset identity "
          "true, or stop hyprsunset\n", "", 3},
         // Whether its identity is on cannot be asked: at 100 % it may colour.
         {"hyprsunset at 100 %",
-         {.asked = true, .hyprsunset = "/run/hypr/x/.hyprsunset.sock", .hyprsunset_kelvin = 6000, .hyprsunset_gamma = 100},
+         {.hyprsunset = "/run/hypr/x/.hyprsunset.sock", .hyprsunset_kelvin = 6000, .hyprsunset_gamma = 100},
          {}, "hyprsunset: running (6000 K, gamma 100 %; whether it holds its identity cannot be asked): run: hyprctl "
          "hyprsunset identity true, or stop hyprsunset\n", "", 3},
         {"hyprsunset that cannot be told",
-         {.asked = true, .hyprsunset = "/run/hypr/x/.hyprsunset.sock",
+         {.hyprsunset = "/run/hypr/x/.hyprsunset.sock",
           .hyprsunset_fault = "its socket did not answer in time"},
          {}, "hyprsunset: cannot be told (its socket did not answer in time)\n", compositor_error, 2},
     };
@@ -125,7 +125,7 @@ TEST(DesktopLayers, TellsScriptsAndTheResetWhatHoldsTheColours)
     recording = RecordingDisplay{};
     recording.has_display = false;
     recording.compositor = true;
-    recording.desktop_colours = {.asked = true, .desktop = Desktop::plasma5, .active = 1, .kelvin = 4000};
+    recording.desktop_colours = {.desktop = Desktop::plasma5, .active = 1, .kelvin = 4000};
     CommandRun run = run_check(true);
     EXPECT_EQ(run.out, "{\"version\": 4, \"monitors\": [],\n \"status\": 3, \"unused_crtcs\": null, \"error\": null, "
                        "\"layers\": [\n  {\"kind\": \"night light\", \"name\": \"Night Color (KDE)\", \"monitor\": null, "
@@ -150,7 +150,7 @@ TEST(DesktopLayers, NamesTheNightLightOnTheLineOfAMonitorWhoseRampItSet)
     recording = RecordingDisplay{};
     recording.targets = {{.name = "DP-1", .monitor = "DP-1", .size = 256, .ramp = warm.red()},
                          {.name = "DP-2", .monitor = "DP-2", .size = 256, .ramp = neutral.red()}};
-    recording.desktop_colours = {.asked = true, .desktop = Desktop::gnome, .active = 1, .kelvin = 3500};
+    recording.desktop_colours = {.desktop = Desktop::gnome, .active = 1, .kelvin = 3500};
     CommandRun run = run_check(false);
     EXPECT_EQ(run.out, std::string("[open][list][desktop]DP-1: 256 entries, not the identity: tinted, off by up to "
                                    "65535 at input 100%, top red 0% green 100% blue 100%; Night Light (GNOME) is on "
@@ -158,7 +158,7 @@ TEST(DesktopLayers, NamesTheNightLightOnTheLineOfAMonitorWhoseRampItSet)
                            gnome_undo + "\nDP-2: 256 entries, exact identity\n[programs][settings][close]");
     EXPECT_EQ(run.status, 1);
     // A fade is named as such.
-    recording.desktop_colours = {.asked = true, .desktop = Desktop::plasma6, .active = 1, .kelvin = 5000,
+    recording.desktop_colours = {.desktop = Desktop::plasma6, .active = 1, .kelvin = 5000,
                                  .enabled = 1, .inhibited = 0, .daylight = 0, .target_kelvin = 3500};
     run = run_check(false);
     EXPECT_NE(run.out.find("; Night Light (KDE) is changing (to 3500 K) and sets this ramp: switch it off in System "

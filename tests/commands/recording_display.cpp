@@ -177,15 +177,15 @@ ProgramList find_programs(const char* const* names, int count, bool compositor)
     return {found.data(), static_cast<int>(found.size())};
 }
 
-DesktopColours read_desktop_colours(Display* asked)
+DesktopColours read_desktop_colours()
 {
-    mark(asked == &display || (!asked && recording.compositor) ? "[desktop]" : "[desktop of a stranger]");
+    mark("[desktop]");
     return recording.desktop_colours;
 }
 
-ColourSettings read_colour_settings(Display* asked, bool calibration_loading)
+ColourSettings read_colour_settings(bool calibration_loading)
 {
-    mark(asked == &display ? "[settings]" : "[settings of a stranger]");
+    mark("[settings]");
     ColourSettings settings = recording.colour_settings;
     settings.loads_calibrations = calibration_loading ? recording.loads_calibrations : -1;
     return settings;
