@@ -30,15 +30,21 @@ ROUNDS=10
 # median_times FILE RUNS WARMUP COMMAND...: the commands timed by hyperfine
 # in ROUNDS rounds, one command after another in each, so that a slow
 # stretch of the machine hits all of them; leaves each command's median of
-# its round medians, in seconds, one a line, in FILE.
+# its round medians, in seconds, one a line, in FILE. With PREPARE set (an
+# array, one command for each), each run of a command follows its own,
+# untimed.
+PREPARE=()
 median_times() {
-    local file=$1 runs=$2 warmup=$3 column
+    local file=$1 runs=$2 warmup=$3 column prepare=()
     shift 3
+    for command in "${PREPARE[@]}"; do
+        prepare+=(--prepare "$command")
+    done
     : > "$WORK/rounds"
     for _ in $(seq "$ROUNDS"); do
         # Its warnings about outliers are kept out of the table; medians
         # are what is compared.
-        taskset -c "$BENCH_CORE" hyperfine -N --style none --warmup "$warmup" \
+        taskset -c "$BENCH_CORE" hyperfine -N --style none --warmup "$warmup" "${prepare[@]}" \
             --runs $(( (runs + ROUNDS - 1) / ROUNDS )) --export-csv "$WORK/times.csv" "$@" \
             >/dev/null 2>"$WORK/hyperfine.err" || { cat "$WORK/hyperfine.err" >&2; exit 1; }
         tail -n +2 "$WORK/times.csv" | cut -d, -f4 | paste -sd' ' >> "$WORK/rounds"
@@ -76,6 +82,14 @@ ours_d=$(nth "$WORK/dummy" 1) xrandr_t=$(nth "$WORK/dummy" 2)
 floor_d=$(nth "$WORK/dummy" 3) floor_100=$(nth "$WORK/dummy" 4)
 check_d=$(nth "$WORK/dummy" 5)
 floor_sets=$(nth "$WORK/dummy" 6) floor_sets_read=$(nth "$WORK/dummy" 7)
+
+# 1b. A reset over a tinted screen (both monitors skewed before each run),
+#     which after it took looks for what tinted it, against one over a
+#     neutral screen after a read of the same ramps.
+PREPARE=("$native/tools/crtc-gamma skew" "$native/tools/crtc-gamma show")
+DISPLAY=$dummy_display median_times "$WORK/tinted" "$RUNS" 20 "$native/gamma-reset" "$native/gamma-reset"
+PREPARE=()
+tinted=$(nth "$WORK/tinted" 1) untinted=$(nth "$WORK/tinted" 2)
 
 # 2. The same on Xvfb's single CRTC, for the cost of the other 15.
 DISPLAY=$xvfb_display median_times "$WORK/xvfb" "$RUNS" 20 "$native/gamma-reset" "$native/bench/floor"
@@ -135,6 +149,10 @@ goal g5 "Wine ours/floor <= 1.1" "$vs_wine <= 1.1"
 # sends and reads back, and asks the 16 outputs' names, which a reset does
 # not.
 goal g6 "check/reset <= 1.15" "$check_vs_reset <= 1.15"
+tinted_vs_neutral=$(calc "$tinted / $untinted")
+# Over a tinted screen the reset looks for the programs (and, with a
+# session bus, the desktop's night light) that set it again.
+goal g7 "tinted/neutral reset <= 2" "$tinted_vs_neutral <= 2"
 
 cat <<TABLE
 gamma-reset benchmark, $(nproc) cores; $RUNS runs of each native command and $WINE_RUNS under Wine, in $ROUNDS rounds (median of round medians)
@@ -147,6 +165,9 @@ gamma-reset benchmark, $(nproc) cores; $RUNS runs of each native command and $WI
 | ours / xrandr | $vs_xrandr | <= 0.4 | $g1 |
 | ours / floor | $vs_floor | <= 1.3 | $g2 |
 | reading back 16 ramps behind their sets (floor sets-read - floor sets, per set of 16) | $(calc "($floor_sets_read - $floor_sets) / 100 * 1000000" 1) us | | |
+| gamma-reset over a tinted screen, dummy Xorg | $(ms "$tinted") ms | | |
+| gamma-reset over a neutral screen, the same way | $(ms "$untinted") ms | | |
+| tinted / neutral | $tinted_vs_neutral | <= 2 | $g7 |
 | gamma-reset, Xvfb (1 CRTC) | $(ms "$ours_x") ms | | |
 | floor, Xvfb | $(ms "$floor_x") ms | | |
 | one X round trip (floor with 100 more, per trip) | $(calc "$round_trip * 1000000" 1) us | | |

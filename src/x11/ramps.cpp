@@ -116,11 +116,11 @@ bool try_loads(xcb_connection_t* connection, const Crtcs& crtcs, Load* loads, in
                                                                       &error, &watch);
         if (!reply && connection_failed(connection))
             return false;
-        if (reply && !reply_fits(*reply, load.size)) {
+        if ((reply && !reply_fits(*reply, load.size)) || (!reply && !refused(error))) {
             set_malformed_failure();
             return false;
         }
-        load.read_error = reply ? 0 : error ? error_code(error) : 1u;
+        load.read_error = reply ? 0 : error_code(error);
         load.kept = reply && holds_ramp(reinterpret_cast<const std::uint16_t*>(reply.get() + 1),
                                         load.table, 3 * std::size_t{load.size});
     }
@@ -218,8 +218,12 @@ bool receive_ramps(xcb_connection_t* connection, const Crtcs& crtcs, ReadRamps& 
         if (!reply) {
             if (connection_failed(connection))
                 return false;
+            if (!refused(error)) {
+                set_malformed_failure();
+                return false;
+            }
             // Refused: an X error, which says nothing of the other CRTCs.
-            read.refusals.get()[i] = error ? error_code(error) : 1u;
+            read.refusals.get()[i] = error_code(error);
             continue;
         }
         if (!reply_fits(*reply, size)) {

@@ -66,9 +66,13 @@ struct ResourcesRequest {
             Owned<xcb_generic_error_t> error;
             replies[i] = wait_for_reply<Reply>(connection, cookies[i].sequence, &error);
             if (!replies[i]) {
-                if (!connection_failed(connection))
+                if (connection_failed(connection))
+                    return false;
+                if (refused(error))
                     set_failure("the X server did not list the CRTCs of screen %d (X error %u)",
                                 display.first_screen + i, error_code(error));
+                else
+                    set_malformed_failure();
                 return false;
             }
             if (!read_resource_lists(*replies[i], lists[i])) {
@@ -258,10 +262,15 @@ bool list_crtcs(xcb_connection_t* connection, const XDisplay& display, Crtcs& cr
     const auto version_cookie = xcb_randr_query_version(connection, 1, 3);
     xcb_randr_get_screen_resources_current_cookie_t current[max_screens];
     CurrentResources::send(connection, display, current);
+    Owned<xcb_generic_error_t> version_error;
     const auto version =
-        wait_for_reply<xcb_randr_query_version_reply_t>(connection, version_cookie.sequence);
+        wait_for_reply<xcb_randr_query_version_reply_t>(connection, version_cookie.sequence, &version_error);
     if (connection_failed(connection))
         return false;
+    if (!version && !refused(version_error)) {
+        set_malformed_failure();
+        return false;
+    }
     if (!version || !randr_version_at_least(*version, 1, 2)) {
         set_no_randr_failure(reading);
         return false;
@@ -302,12 +311,14 @@ bool read_gamma_sizes_and_names(xcb_connection_t* connection, Crtcs& crtcs, bool
         const auto reply = wait_for_reply<xcb_randr_get_crtc_gamma_size_reply_t>(
             connection, sizes.get()[i].sequence, &error);
         if (!reply) {
-            if (!connection_failed(connection)) {
-                char crtc[96];
-                describe_crtc(crtcs, i, nullptr, crtc, sizeof crtc);
-                set_failure("the X server gave no gamma size for %s (X error %u)", crtc,
-                            error_code(error));
-            }
+            if (connection_failed(connection))
+                return false;
+            char crtc[96];
+            describe_crtc(crtcs, i, nullptr, crtc, sizeof crtc);
+            if (refused(error))
+                set_failure("the X server gave no gamma size for %s (X error %u)", crtc, error_code(error));
+            else
+                set_malformed_failure();
             return false;
         }
         crtcs.crtc(i).size = reply->size;

@@ -44,3 +44,8 @@ unsigned error_code(const Owned<xcb_generic_error_t>& error)
 {
     return error ? unsigned{error->error_code} : 0u;
 }
+
+bool refused(const Owned<xcb_generic_error_t>& error)
+{
+    return error_code(error) != 0;
+}

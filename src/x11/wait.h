@@ -36,3 +36,8 @@ void drop_queued_events(xcb_connection_t* connection, ErrorWatch* watch);
 
 // The X error code, or 0 when there is none.
 unsigned error_code(const Owned<xcb_generic_error_t>& error);
+
+// Whether a request that got no reply was refused: an X error came, of a
+// code there is. No reply and no error, or an error of code 0, is an
+// answer out of step, a malformed one.
+bool refused(const Owned<xcb_generic_error_t>& error);

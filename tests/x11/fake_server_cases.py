@@ -111,6 +111,12 @@ CASES = [
     ("read-back: size lie", Scenario(gamma_reply_lie="size"), 1, MALFORMED),
     ("read-back: short reply", Scenario(gamma_reply_lie="short"), 1, MALFORMED),
     ("read-back: long reply", Scenario(gamma_sizes=[3], gamma_reply_lie="long"), 1, MALFORMED),
+    # Answers out of step: an X error of code 0, which no server sends, or
+    # no answer at all where the next request's came; never "X error 0",
+    # nor a RandR that is not there.
+    ("an error of code 0 for a gamma size", Scenario(stop_at="GammaSize", stop_how="zero error"), 1, MALFORMED),
+    ("an error of code 0 for a ramp", Scenario(stop_at="GetCrtcGamma", stop_how="zero error"), 1, MALFORMED),
+    ("RandR's version out of step", Scenario(stop_at="QueryVersion", stop_how="skip"), 1, MALFORMED),
 ]
 # Below the protocol's minimum request length libxcb would wait on itself
 # for ever inside the first request.
@@ -211,6 +217,8 @@ CHECK_CASES = [
     ("check: size lie", Scenario(gamma_reply_lie="size"), 2, MALFORMED),
     ("check: short reply", Scenario(gamma_reply_lie="short"), 2, MALFORMED),
     ("check: long reply", Scenario(gamma_sizes=[3], gamma_reply_lie="long"), 2, MALFORMED),
+    ("check: an error of code 0 for a ramp", Scenario(stop_at="GetCrtcGamma", stop_how="zero error"), 2,
+     MALFORMED),
     ("check: cut reply", Scenario(stop_at="GetCrtcGamma", stop_how="cut"), 2, LOST),
     ("check: silent", Scenario(stop_at="GetCrtcGamma", stop_how="silent"), 2, SILENT),
     ("check: huge reply", Scenario(stop_at="GetCrtcGamma", stop_how="huge"), 2, None),

@@ -94,7 +94,9 @@ class Scenario:
     # "cut" (half an answer, then close), "silent", "flood" (endless
     # events), "huge" (a reply header claiming gigabytes), "stray" (a
     # reply to a request that has none, before the answer), "repeat" (the
-    # answer twice), "slow" (the answer after SLOW_SECONDS).
+    # answer twice), "slow" (the answer after SLOW_SECONDS), "zero error"
+    # (an X error of code 0, which no server sends), "skip" (the answer
+    # numbered as the next request's).
     stop_at: str = None
     stop_how: str = None
     # The run is given a session bus that takes its connection and never
@@ -249,6 +251,14 @@ class FakeXServer:
         if how == "slow":
             time.sleep(SLOW_SECONDS)
             self._send(answer)
+            return
+        if how == "zero error":
+            self._send(error(sequence, 0))
+            return
+        if how == "skip":
+            # The answer numbered as the next request's: this one's is never
+            # given, though no error came.
+            self._send(answer[:2] + struct.pack("<H", (sequence + 1) & 0xFFFF) + answer[4:])
             return
         raise ValueError(how)
 
