@@ -11,7 +11,12 @@
 void read_desktop_night_light(DesktopColours& colours, unsigned long long end);
 void read_hyprsunset(DesktopColours& colours, unsigned long long end);
 
-// GNOME's own switch for its Night Light, the setting night-light-enabled,
-// read through GIO, which is loaded only then: 1 or 0, -1 where it cannot
-// be read. gsd-color's bus interface does not carry it.
-int read_gnome_night_light_enabled();
+// GNOME's own settings for its Night Light, which gsd-color's bus interface
+// does not carry, read through GIO, which is loaded only then: its switch
+// (night-light-enabled: 1 or 0, -1 where it cannot be read) and the
+// temperature it goes to (night-light-temperature; 0 where it cannot).
+struct GnomeNightLight {
+    int enabled = -1;
+    unsigned kelvin = 0;
+};
+GnomeNightLight read_gnome_night_light();

@@ -71,7 +71,10 @@ void read_desktop_night_light(DesktopColours& colours, unsigned long long end)
         colours.active = told(gnome[0]);
         colours.kelvin = kelvin(gnome[1]);
         colours.off_until_tomorrow = told(gnome[2]);
-        colours.enabled = read_gnome_night_light_enabled();
+        const GnomeNightLight settings = read_gnome_night_light();
+        colours.enabled = settings.enabled;
+        if (settings.kelvin >= lowest_kelvin && settings.kelvin <= highest_kelvin)
+            colours.target_kelvin = int(settings.kelvin);
         return;
     }
     for (const BusQuery* kde : {&queries[2], &queries[1]}) {

@@ -23,13 +23,19 @@ void read_gnome_state(const DesktopColours& colours, ColourLayer& light)
     const bool switched_on = colours.enabled != 0;
     const bool off_for_today = switched_on && colours.off_until_tomorrow == 1;
     light.colours = switched_on && colours.active == 1 && !off_for_today;
+    // On its way to the temperature its setting asks: a fade.
+    const bool changing = light.colours && colours.kelvin > 0 && colours.target_kelvin > 0 &&
+                          colours.kelvin != colours.target_kelvin;
     light.state = !switched_on           ? LayerState::off
                   : colours.active < 0   ? LayerState::cannot_be_told
                   : off_for_today        ? LayerState::off_until_tomorrow
+                  : changing             ? LayerState::changing
                   : light.colours        ? LayerState::on
                   : colours.enabled == 1 ? LayerState::on_a_schedule_off_now
                                          : LayerState::off;
-    if (light.colours && colours.kelvin > 0)
+    if (changing)
+        append_kelvin(light, "to ", colours.target_kelvin);
+    else if (light.colours && colours.kelvin > 0)
         append_kelvin(light, "", colours.kelvin);
 }
 

@@ -250,10 +250,10 @@ struct DesktopColours {
     int active = -1;                  // 1: it colours the screen now; 0: not; -1: not told
     int kelvin = 0;                   // its temperature now; 0: not told
     int off_until_tomorrow = -1;      // GNOME's: switched off for the rest of the day
-    // Whether its switch is on (GNOME's setting, KWin's own word), and
-    // KDE's, as KWin tells them (-1: not told): whether a program suspends
-    // it, whether its schedule is in the day, and the temperature it is on
-    // its way to (0: not told).
+    // Whether its switch is on (GNOME's setting, KWin's own word), the
+    // temperature it is on its way to (GNOME's setting, KWin's word; 0: not
+    // told), and KDE's, as KWin tells them (-1: not told): whether a
+    // program suspends it, and whether its schedule is in the day.
     int enabled = -1;
     int inhibited = -1;
     int daylight = -1;

@@ -38,6 +38,11 @@ TEST(DesktopLayers, SaysWhatColoursTheScreenWhereTheCompositorOwnsGamma)
         {"GNOME, off until tomorrow",
          {.desktop = Desktop::gnome, .active = 1, .kelvin = 6500, .off_until_tomorrow = 1}, {},
          "Night Light (GNOME): off until tomorrow\n", "", 0},
+        // On its way to the temperature its setting asks: a fade.
+        {"GNOME, fading",
+         {.desktop = Desktop::gnome, .active = 1, .kelvin = 5200, .off_until_tomorrow = 0, .enabled = 1,
+          .target_kelvin = 3500},
+         {}, std::string("Night Light (GNOME): changing (to 3500 K): ") + gnome_undo + "\n", "", 3},
         // Only GNOME's setting tells a switch that is on, outside its hours,
         // from one that is off; the day's "off" outlives the switch.
         {"GNOME, on a schedule, off now",
