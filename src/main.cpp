@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "console.h"
 #include "reset_command.h"
+#include "text_output.h"
 
 namespace {
 
@@ -24,9 +25,10 @@ int main(int argc, char** argv)
     const CommandLine command_line = read_command_line(argc, argv);
     switch (command_line.request) {
     case Request::refused: {
-        char line[160];
+        char line[320];
         describe_refusal(command_line, line, sizeof line);
-        std::fputs(line, stderr);
+        // As typed: a dash or quote of another alphabet reads as it was.
+        write_text(stderr, line);
         return ended(2, true);
     }
     case Request::help:

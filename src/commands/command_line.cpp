@@ -71,15 +71,27 @@ const Spelling* spelling_of(const char* argument)
     return nullptr;
 }
 
+// What mail and word processors make of "--" or of quotes around an
+// option, as UTF-8: a dash (hyphen, en, em, horizontal bar, minus, soft
+// hyphen) or a typographic quote; and what a code page makes of those
+// when it reads that UTF-8 (a batch file saved as UTF-8, read by cmd in
+// code page 437 or 850, or text read in 1252): "\u0393\u00c7", "\u00d4\u00c7"
+// and "\u00e2\u20ac" before the rest.
+constexpr const char* typed_starts[] = {
+    "\xe2\x80\x90", "\xe2\x80\x91", "\xe2\x80\x92", "\xe2\x80\x93", "\xe2\x80\x94", "\xe2\x80\x95", "\xe2\x88\x92",
+    "\xc2\xad",     "\xe2\x80\x9c", "\xe2\x80\x9d", "\xe2\x80\x98", "\xe2\x80\x99", "\xe2\x80\x9e", "\xc2\xab",
+    "\xc2\xbb",     "\xce\x93\xc3\x87", "\xc3\x94\xc3\x87", "\xc3\xa2\xe2\x82\xac",
+};
+
 // An option, or what mail and word processors make of one: "--check"
 // becomes "\u2014check" or "\u2013check", which must not reset the screen.
 bool looks_like_option(const char* argument)
 {
 #ifdef _WIN32
     // Options may begin with "/" too. The start-up hands on an argument
-    // that begins with an en or em dash as UTF-8, whatever the code page;
-    // 0x96 and 0x97 alone begin ordinary characters in some (CP932), so
-    // they are no dash here.
+    // that holds more than ASCII as UTF-8, whatever the code page; 0x96
+    // and 0x97 alone begin ordinary characters in some (CP932), so they
+    // are no dash here.
     if (argument[0] == '/')
         return true;
 #else
@@ -88,13 +100,53 @@ bool looks_like_option(const char* argument)
     if (argument[0] == '\x96' || argument[0] == '\x97')
         return true;
 #endif
-    return argument[0] == '-' || !std::strncmp(argument, "\xe2\x80\x93", 3) ||
-           !std::strncmp(argument, "\xe2\x80\x94", 3);
+    if (argument[0] == '-')
+        return true;
+    for (const char* start : typed_starts)
+        if (!std::strncmp(argument, start, std::strlen(start)))
+            return true;
+    return false;
+}
+
+// The options by their names alone, for a bare word that is one of them
+// ("check", "monitor:DISPLAY2") and an option mistyped around its name
+// ("\u2014check", "\u201c--check\u201d").
+constexpr const char* option_names[] = {"check", "json", "calibration", "monitor", "help", "version"};
+
+// The option whose name `argument` holds between what comes before its
+// first letter and its end (a quote, any character past ASCII, or ":NAME"
+// and "=NAME" after "monitor"), in any letter case; null where it holds
+// none.
+const char* named_option(const char* argument)
+{
+    const char* name = argument;
+    while (*name && !((*name >= 'a' && *name <= 'z') || (*name >= 'A' && *name <= 'Z')))
+        ++name;
+    for (const char* option : option_names) {
+        const std::size_t length = std::strlen(option);
+        if (!starts_ignoring_case(name, option))
+            continue;
+        const char* after = name + length;
+        // A closing quote: typographic, or as a code page made it.
+        const bool quote_after = static_cast<unsigned char>(*after) >= 0x80 || *after == '"' || *after == '\'';
+        if (!*after || quote_after || (!std::strcmp(option, "monitor") && (*after == ':' || *after == '=')))
+            return option;
+    }
+    return nullptr;
+}
+
+// Whether a bare word is an option's name without its dashes: "check",
+// "Calibration", "monitor:DISPLAY2". Any other word is still ignored.
+bool is_bare_option(const char* argument)
+{
+    const char first = argument[0];
+    return ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')) && named_option(argument);
 }
 
 // The name that `argument` gives --monitor: "--monitor=NAME", or
 // "--monitor" with the name in the next argument (then `*took_next`). Null
-// when the argument is no --monitor; "" when the name is missing.
+// when the argument is no --monitor; "" when the name is missing or is
+// itself an option, which is never taken for a name.
 const char* monitor_name(const char* argument, const char* next, bool* took_next)
 {
     *took_next = false;
@@ -102,12 +154,14 @@ const char* monitor_name(const char* argument, const char* next, bool* took_next
         if (!starts_with_option(argument, option))
             continue;
         const std::size_t length = std::strlen(option);
-        if (ends_option(argument[length]))
-            return argument + length + 1;
+        if (ends_option(argument[length])) {
+            const char* name = argument + length + 1;
+            return looks_like_option(name) ? "" : name;
+        }
         if (argument[length] != '\0')
             continue;
-        *took_next = next != nullptr;
-        return next ? next : "";
+        *took_next = next && !looks_like_option(next);
+        return *took_next ? next : "";
     }
     return nullptr;
 }
@@ -116,6 +170,12 @@ const char* monitor_name(const char* argument, const char* next, bool* took_next
 
 CommandLine read_command_line(int argc, const char* const* argv)
 {
+    // Help and the version win wherever they stand, the first of the two,
+    // over anything else on the line.
+    for (int i = 1; i < argc && argv[i]; ++i)
+        if (const Spelling* spelling = spelling_of(argv[i]))
+            if (spelling->word == Word::help || spelling->word == Word::version)
+                return {spelling->word == Word::help ? Request::help : Request::version};
     CommandLine line{Request::reset};
     Request& asked = line.request;
     const char* json = nullptr;
@@ -134,20 +194,18 @@ CommandLine read_command_line(int argc, const char* const* argv)
         }
         const Spelling* spelling = spelling_of(argument);
         if (!spelling) {
-            if (looks_like_option(argument))
+            // Every word after "--" would be ignored, so "-- --check" would
+            // reset.
+            if (!std::strcmp(argument, "--"))
+                return {Request::refused, argument, Refusal::end_of_options};
+            if (looks_like_option(argument) || is_bare_option(argument))
                 return {Request::refused, argument, Refusal::unknown_option};
             continue;
         }
         switch (spelling->word) {
         case Word::help:
-        case Word::version:
-            if (asked != Request::help && asked != Request::version)
-                asked = spelling->word == Word::help ? Request::help : Request::version;
-            break;
-        case Word::check:
-            if (asked == Request::reset)
-                asked = Request::check;
-            break;
+        case Word::version: break;  // taken above
+        case Word::check: asked = Request::check; break;
         case Word::json: json = argument; break;
         case Word::calibration: calibration = argument; break;
         }
@@ -163,18 +221,26 @@ CommandLine read_command_line(int argc, const char* const* argv)
 
 void describe_refusal(const CommandLine& command_line, char* out, std::size_t room)
 {
-    char shown[64];
+    // As typed, dashes and quotes too, safe to show.
+    char shown[96];
     const char* argument = command_line.refused_argument;
-    make_shown(argument, std::strlen(argument), shown, sizeof shown);
+    make_shown_name(argument, std::strlen(argument), shown, sizeof shown);
     out[0] = '\0';
     const Refusal why = command_line.refusal;
     append_text(out, room, why == Refusal::unknown_option ? "gamma-reset: unknown option \"" : "gamma-reset: \"");
     append_text(out, room, shown);
-    append_text(out, room, why == Refusal::json_without_check ? "\" goes with --check"
-                           : why == Refusal::name_missing     ? "\" needs a monitor's name"
-                           : why == Refusal::too_many_names   ? "\" chooses more than 16 monitors"
+    append_text(out, room, why == Refusal::json_without_check       ? "\" goes with --check"
+                           : why == Refusal::name_missing           ? "\" needs a monitor's name"
+                           : why == Refusal::too_many_names         ? "\" chooses more than 16 monitors"
                            : why == Refusal::calibration_with_check ? "\" does not go with --check"
-                                                              : "\"");
+                           : why == Refusal::end_of_options
+                               ? "\" is not taken: every word after it would be ignored, and \"-- --check\" would reset"
+                               : "\"");
+    if (const char* meant = why == Refusal::unknown_option ? named_option(argument) : nullptr) {
+        append_text(out, room, ": did you mean --");
+        append_text(out, room, meant);
+        append_text(out, room, "?");
+    }
     append_text(out, room, " (gamma-reset --help lists the options)\n");
 }
 

@@ -3,13 +3,16 @@
 #include <cstddef>
 
 // What a start of the program asks for. --help or -h (on Windows also /?,
-// -?, /h or /help) asks for help wherever it stands, and so does --version
-// for the version, the first of the two winning; otherwise --check asks for
-// a check, and no option for the reset. On Windows every option may also be
-// spelled with "/" and in any letter case. An argument that looks like an
-// option (it starts with "-", on Windows also "/") and is none of these is
-// refused, so that a mistyped check never resets the screen; plain words
-// are ignored, as callers have always been able to pass them. --json goes
+// -?, /h or /help) asks for help wherever it stands, over anything else on
+// the line, and so does --version for the version, the first of the two
+// winning; otherwise --check asks for a check, and no option for the reset.
+// On Windows every option may also be spelled with "/" and in any letter
+// case. An argument that looks like an option (it starts with "-", on
+// Windows also "/", or with a dash or a quote as mail and word processors
+// and code pages make them) and is none of these is refused, as is an
+// option's name without its dashes ("check") and "--", so that a mistyped
+// check never resets the screen; other words are ignored, as callers have
+// always been able to pass them. --json goes
 // with --check, and is refused without it. --monitor NAME (or
 // --monitor=NAME), repeated as needed, chooses monitors for a reset or a
 // check. --calibration makes a reset load each monitor's calibration, and
@@ -17,7 +20,14 @@
 enum class Request { reset, check, help, version, refused };
 
 // Why an argument was refused.
-enum class Refusal { unknown_option, json_without_check, name_missing, too_many_names, calibration_with_check };
+enum class Refusal {
+    unknown_option,
+    json_without_check,
+    name_missing,
+    too_many_names,
+    calibration_with_check,
+    end_of_options,  // "--", after which every word would be ignored
+};
 
 constexpr int max_chosen_monitors = 16;
 

@@ -23,12 +23,13 @@ int main(int argc, char** argv);
 
 enum { console_app = 1 };
 
-/* An argument that begins with an en or em dash is a mistyped option
-   (mail and word processors turn "--check" into one). The code page may
-   have made it "?" or a byte that begins an ordinary character elsewhere
-   (0x96 in CP932), so it is judged from the command line as typed and
-   handed on as UTF-8, as every platform's reader expects it. */
-static void hand_on_dashes_as_utf8(int argc, char** argv)
+/* An argument that holds more than ASCII is handed on as UTF-8, as every
+   platform's reader expects it: the code page would make an en or em dash
+   (mail and word processors turn "--check" into one), a typographic quote,
+   or what a batch file saved as UTF-8 becomes in cmd's code page ("ΓÇö"
+   in 437) into "?" or a byte that begins an ordinary character elsewhere
+   (0x96 in CP932), so a mistyped option is judged as it was typed. */
+static void hand_on_as_utf8(int argc, char** argv)
 {
     int wide_count;
     wchar_t** wide;
@@ -37,7 +38,10 @@ static void hand_on_dashes_as_utf8(int argc, char** argv)
     if (__wgetmainargs(&wide_count, &wide, &wide_environment, 0, &info) != 0 || wide_count != argc)
         return;
     for (int i = 1; i < argc; ++i) {
-        if (wide[i][0] != 0x2013 && wide[i][0] != 0x2014)
+        const wchar_t* at = wide[i];
+        while (*at && *at < 0x80)
+            ++at;
+        if (!*at)
             continue;
         const int room = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, NULL, 0, NULL, NULL);
         char* text = room > 0 ? malloc((size_t)room) : NULL;
@@ -60,7 +64,7 @@ __attribute__((force_align_arg_pointer, noreturn)) void program_start(void)
     __set_app_type(console_app);
     /* Arguments as they were typed: no wildcard expansion. */
     __getmainargs(&argc, &argv, &environment, 0, &info);
-    hand_on_dashes_as_utf8(argc, argv);
+    hand_on_as_utf8(argc, argv);
     exit(main(argc, argv));
 }
 

@@ -67,7 +67,25 @@ TEST(CommandLine, OptionsAnywhereUnknownOnesRefusedPlainWordsIgnored)
         {{"--json"}, Request::refused, "--json"},
         {{"--json", "now"}, Request::refused, "--json"},
         {{"--check", "--jsn"}, Request::refused, "--jsn"},
-        {{"--help", "-x"}, Request::refused, "-x"},
+        // Help wins wherever it stands, over any refusal.
+        {{"--help", "-x"}, Request::help, nullptr},
+        {{"--chek", "--help"}, Request::help, nullptr},
+        {{"--monitor", "--help"}, Request::help, nullptr},
+        {{"--json", "--version"}, Request::version, nullptr},
+        // An option's name without its dashes is a mistyped option; any
+        // other word is still a plain word.
+        {{"check"}, Request::refused, "check"},
+        {{"Calibration"}, Request::refused, "Calibration"},
+        {{"now", "json"}, Request::refused, "json"},
+        {{"monitor:DISPLAY2"}, Request::refused, "monitor:DISPLAY2"},
+        {{"monitor=DP-1"}, Request::refused, "monitor=DP-1"},
+        {{"help"}, Request::refused, "help"},
+        {{"version"}, Request::refused, "version"},
+        {{"checker"}, Request::reset, nullptr},
+        {{"monitors"}, Request::reset, nullptr},
+        // "--" would have every word after it ignored: "-- --check" resets.
+        {{"--"}, Request::refused, "--"},
+        {{"--", "--check"}, Request::refused, "--"},
         {{"--calibration"}, Request::reset, nullptr},
         {{"--calibration", "--monitor", "DP-1"}, Request::reset, nullptr},
         {{"--check", "--calibration"}, Request::refused, "--calibration"},
@@ -80,7 +98,17 @@ TEST(CommandLine, OptionsAnywhereUnknownOnesRefusedPlainWordsIgnored)
         {{"\xe2\x80\x93"}, Request::refused, "\xe2\x80\x93"},
         {{"\x97" "check"}, cp1252_dash, "\x97" "check"},
         {{"\x96" "check"}, cp1252_dash, "\x96" "check"},
-        {{"\xe2\x80\x9c"}, Request::reset, nullptr},
+        // Typographic quotes and other dashes, as word processors make
+        // them, and a dash as code pages 437, 850 and 1252 read its UTF-8
+        // (a batch file saved as UTF-8): never a reset.
+        {{"\xe2\x80\x9c"}, Request::refused, "\xe2\x80\x9c"},
+        {{"\xe2\x80\x9c--check\xe2\x80\x9d"}, Request::refused, "\xe2\x80\x9c--check\xe2\x80\x9d"},
+        {{"\xc2\xad" "check"}, Request::refused, "\xc2\xad" "check"},
+        {{"\xe2\x88\x92" "check"}, Request::refused, "\xe2\x88\x92" "check"},
+        {{"\xce\x93\xc3\x87\xc3\xb6" "check"}, Request::refused, "\xce\x93\xc3\x87\xc3\xb6" "check"},
+        {{"\xc3\x94\xc3\x87\xc3\xb6" "check"}, Request::refused, "\xc3\x94\xc3\x87\xc3\xb6" "check"},
+        {{"\xc3\xa2\xe2\x82\xac\xe2\x80\x9d" "check"}, Request::refused, "\xc3\xa2\xe2\x82\xac\xe2\x80\x9d" "check"},
+        {{"caf\xc3\xa9"}, Request::reset, nullptr},
         {{"--monitorXYZ"}, Request::refused, "--monitorXYZ"},
         {{"--monitorXYZ=DP-1"}, Request::refused, "--monitorXYZ=DP-1"},
         {{"--calibrate"}, Request::refused, "--calibrate"},
@@ -122,11 +150,12 @@ TEST(CommandLine, MonitorsChosenByNameAsManyAsGiven)
     ASSERT_EQ(both.monitor_count, 2);
     EXPECT_STREQ(both.monitors[0], "DP-1");
     EXPECT_STREQ(both.monitors[1], "HDMI-1");
-    // The name is taken as it stands, even one that looks like an option.
+    // A name that is itself an option is no name: refused before anything.
     const CommandLine odd = read({"--monitor", "--check"});
-    EXPECT_EQ(odd.request, Request::reset);
-    ASSERT_EQ(odd.monitor_count, 1);
-    EXPECT_STREQ(odd.monitors[0], "--check");
+    EXPECT_EQ(odd.request, Request::refused);
+    EXPECT_EQ(odd.refusal, Refusal::name_missing);
+    EXPECT_STREQ(odd.refused_argument, "--monitor");
+    EXPECT_EQ(read({"--monitor=--check"}).refusal, Refusal::name_missing);
     EXPECT_EQ(read({"--monitor"}).request, Request::refused);
     EXPECT_EQ(read({"--monitor="}).refusal, Refusal::name_missing);
     EXPECT_EQ(read({"--monitors", "DP-1"}).refusal, Refusal::unknown_option);
@@ -147,7 +176,7 @@ TEST(CommandLine, MonitorsChosenByNameAsManyAsGiven)
 
 TEST(CommandLine, ARefusalNamesTheArgumentSafelyAndPointsToHelp)
 {
-    char line[160];
+    char line[320];
     describe_refusal(read({"--chek"}), line, sizeof line);
     EXPECT_STREQ(line, "gamma-reset: unknown option \"--chek\" (gamma-reset --help lists the options)\n");
     describe_refusal(read({"-\x1b[31m"}), line, sizeof line);
@@ -159,6 +188,16 @@ TEST(CommandLine, ARefusalNamesTheArgumentSafelyAndPointsToHelp)
                        "options)\n");
     EXPECT_TRUE(read({"--check", "--json"}).json);
     EXPECT_FALSE(read({"--check"}).json);
+    // Echoed as typed, with the option meant where its name is there.
+    describe_refusal(read({"\xe2\x80\x94" "check"}), line, sizeof line);
+    EXPECT_STREQ(line, "gamma-reset: unknown option \"\xe2\x80\x94" "check\": did you mean --check? (gamma-reset --help "
+                       "lists the options)\n");
+    describe_refusal(read({"monitor:DISPLAY2"}), line, sizeof line);
+    EXPECT_STREQ(line, "gamma-reset: unknown option \"monitor:DISPLAY2\": did you mean --monitor? (gamma-reset --help "
+                       "lists the options)\n");
+    describe_refusal(read({"--"}), line, sizeof line);
+    EXPECT_STREQ(line, "gamma-reset: \"--\" is not taken: every word after it would be ignored, and \"-- --check\" "
+                       "would reset (gamma-reset --help lists the options)\n");
 }
 
 TEST(CommandLine, TextsEndInALineFeedAndCarryTheVersion)

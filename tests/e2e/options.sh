@@ -38,9 +38,11 @@ done
 # Mistyped options, wherever they stand: refused, and the ramp left as it was.
 # A dash that mail or a word processor made of "--" is one too (as UTF-8
 # here; under Wine below, in each locale).
-mistyped=(--chek -c --check=yes --dry-run -v - "--check --jsn" "now --reset")
+# So are an option's name without its dashes, and typographic quotes.
+mistyped=(--chek -c --check=yes --dry-run -v - "--check --jsn" "now --reset" check "now calibration"
+          monitor:DISPLAY2 "“--check”")
 if [ "$platform" = wine ]; then
-    mistyped+=(/V /chek -check /dry-run)
+    mistyped+=(/V /chek -check /dry-run Check)
 else
     mistyped+=(--Check "—check" "–check" "now –calibration")
 fi
@@ -55,6 +57,22 @@ for arguments in "${mistyped[@]}"; do
     ! "${probe[@]}" check >/dev/null || fail "$arguments touched the display"
     echo "ok: $arguments refused: $(tr -d '\r' < "$ERR")"
 done
+
+# "--" would have the words after it ignored, and "-- --check" reset; an
+# option's value that is an option is no value: each refused before the
+# three lines, the screen left alone. Help wins wherever it stands.
+for arguments in "--" "-- --check" "--monitor --check" "--monitor=--json"; do
+    "${probe[@]}" skew >/dev/null
+    # shellcheck disable=SC2086
+    run_captured "${run[@]}" $arguments
+    expect_status 2
+    expect_stdout ''
+    ! "${probe[@]}" check >/dev/null || fail "$arguments touched the display"
+    echo "ok: $arguments refused: $(tr -d '\r' < "$ERR")"
+done
+run_captured "${run[@]}" --monitor --help
+expect_status 0
+head -n 1 "$OUT" | grep -qF "$usage" || fail "--monitor --help: no usage"
 
 # Under Wine, the same dashes as a Windows user's code page turns them:
 # 0x97 and 0x96 in CP1252, "?" or a double-byte character in CP932. Wine
@@ -73,6 +91,21 @@ if [ "$platform" = wine ]; then
             ! "${probe[@]}" check >/dev/null || fail "$arguments in $locale touched the display"
             echo "ok: $arguments refused in $locale"
         done
+    done
+fi
+
+# A batch file saved as UTF-8 (Notepad's way since Windows 10 1903), which
+# cmd reads in its own code page: the dash and the quotes arrive as
+# "\u0393\u00c7\u00f6" and the like, and are still refused.
+if [ "$platform" = wine ]; then
+    for typed in $'\xe2\x80\x94check' $'\xe2\x80\x9c--check\xe2\x80\x9d'; do
+        printf '@"%s" %s\r\n@exit /b %%errorlevel%%\r\n' "$(winepath -w "$reset")" "$typed" > "$WORK/utf8.bat"
+        "${probe[@]}" skew >/dev/null
+        run_captured wine cmd /c "$(winepath -w "$WORK/utf8.bat")"
+        expect_status 2
+        expect_error_line "did you mean --check?"
+        ! "${probe[@]}" check >/dev/null || fail "$typed in a UTF-8 batch file touched the display"
+        echo "ok: $typed in a UTF-8 batch file refused: $(tr -d '\r' < "$ERR")"
     done
 fi
 
