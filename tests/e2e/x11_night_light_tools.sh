@@ -31,6 +31,9 @@ expect_named() {
         { cat "$OUT" >&2; fail "the tint of $1 K is not named"; }
 }
 
+# A second X server beside the dummy, whose own redshift colours only it.
+start_xvfb
+other=$DISPLAY
 start_xorg_dummy
 for kelvin in 1800 3500 4500 5900; do
     "${as_user[@]}" redshift -P -O "$kelvin" -m randr > /dev/null 2>&1 || fail "redshift -O $kelvin"
@@ -85,10 +88,11 @@ expect_stdout_line "gammastep-indicator (process $script): running (it keeps set
 kill "$script"
 echo "ok: a script named past the kernel's 15 bytes"
 
-# Another user's redshift on this display, this user's on another display,
-# and a Wayland client of a compositor: none sets this screen's ramp, and
-# none is named. (Scripts of those names, as the kernel names them; the
-# ramp is still warm.)
+# Another user's redshift on this display, this user's on another display
+# (a script, and the real one on the second X server), and a Wayland client
+# of a compositor: none sets this screen's ramp, and none is named.
+# (Scripts of those names, as the kernel names them; the ramp is still
+# warm.)
 for name in redshift wlsunset; do
     printf '#!/bin/sh\nsleep 30\ntrue\n' > "$home/$name"
     chmod 0755 "$home/$name"
@@ -106,6 +110,10 @@ for pid in "${others[@]}"; do
     wait_for "a script named redshift" grep -qx redshift "/proc/$pid/comm"
 done
 wait_for "a script named wlsunset" grep -qx wlsunset "/proc/${SERVER_PIDS[-1]}/comm"
+# And Debian's redshift in its continuous mode on the second X server.
+"${as_user[@]}" DISPLAY="$other" redshift -m randr -l 0:0 -t 4500:4500 -r > "$WORK/other-redshift.log" 2>&1 &
+SERVER_PIDS+=($!)
+wait_for "redshift on $other" grep -q '^Location' "$WORK/other-redshift.log"
 run_captured "${reset[@]}" --check
 expect_status 1
 ! grep -q 'keeps setting the gamma ramp' "$OUT" || { cat "$OUT" >&2; fail "another user's, display's or compositor's program named"; }
