@@ -42,6 +42,8 @@ if(WIN32)
     file(WRITE ${PROJECT_BINARY_DIR}/${target} "${text}")
     install(FILES ${PROJECT_BINARY_DIR}/${target} DESTINATION .)
   endforeach()
+  # The check's document's schema, as it is.
+  install(FILES ${PROJECT_SOURCE_DIR}/doc/gamma-reset.schema.json DESTINATION .)
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -72,6 +74,8 @@ else()
   add_custom_target(changelog ALL DEPENDS changelog.gz json.md.gz)
   install(FILES packaging/copyright ${PROJECT_BINARY_DIR}/changelog.gz ${PROJECT_BINARY_DIR}/json.md.gz
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The check's document's schema, data a script may validate against.
+  install(FILES doc/gamma-reset.schema.json DESTINATION ${CMAKE_INSTALL_DATADIR}/gamma-reset)
 endif()
 
 include(CPack)

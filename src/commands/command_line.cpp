@@ -187,6 +187,12 @@ CommandLine read_command_line(int argc, const char* const* argv)
             i += took_next;
             if (!*name)
                 return {Request::refused, argument, Refusal::name_missing};
+            // A name given again chooses no more.
+            bool again = false;
+            for (int m = 0; m < line.monitor_count; ++m)
+                again = again || same_option(line.monitors[m], name);
+            if (again)
+                continue;
             if (line.monitor_count == max_chosen_monitors)
                 return {Request::refused, argument, Refusal::too_many_names};
             line.monitors[line.monitor_count++] = name;

@@ -159,10 +159,18 @@ TEST(CommandLine, MonitorsChosenByNameAsManyAsGiven)
     EXPECT_EQ(read({"--monitor"}).request, Request::refused);
     EXPECT_EQ(read({"--monitor="}).refusal, Refusal::name_missing);
     EXPECT_EQ(read({"--monitors", "DP-1"}).refusal, Refusal::unknown_option);
-    std::vector<const char*> many;
+    // A name given again is counted once; more than 16 names are refused.
+    std::vector<const char*> same(max_chosen_monitors + 2, "--monitor=DP-1");
+    same[0] = "gamma-reset";
+    const CommandLine once = read_command_line(static_cast<int>(same.size()), same.data());
+    EXPECT_EQ(once.request, Request::reset);
+    EXPECT_EQ(once.monitor_count, 1);
+    std::vector<std::string> names = {"gamma-reset"};
     for (int i = 0; i <= max_chosen_monitors; ++i)
-        many.push_back("--monitor=DP-1");
-    many.insert(many.begin(), "gamma-reset");
+        names.push_back("--monitor=DP-" + std::to_string(i));
+    std::vector<const char*> many;
+    for (const std::string& name : names)
+        many.push_back(name.c_str());
     EXPECT_EQ(read_command_line(static_cast<int>(many.size()), many.data()).refusal, Refusal::too_many_names);
 #ifdef _WIN32
     EXPECT_EQ(read({"/MONITOR", "DISPLAY2"}).monitor_count, 1);

@@ -360,31 +360,20 @@ make_deb() {
 }
 
 # The check's JSON document in $OUT, held to what scripts rely on: ASCII,
-# one object whose keys are all there, every monitor and every layer with
-# all of its keys and a state of those documented; then the Python
-# expression $1 must hold of it (as `d`), where layer(NAME) is the layer of
-# that name (None where there is none) and brief(NAME) its state, detail
-# and undo alone.
+# and valid against the document's schema (doc/gamma-reset.schema.json,
+# by python3-jsonschema); then the Python expression $1 must hold of it
+# (as `d`), where layer(NAME) is the layer of that name (None where there
+# is none) and brief(NAME) its state, detail and undo alone.
 expect_json() {
-    python3 - "$OUT" "$1" <<'PYTHON' || fail "the JSON document: $1"
+    /usr/bin/python3 - "$OUT" "$1" "$E2E_DIR/../../doc/gamma-reset.schema.json" <<'PYTHON' || fail "the JSON document: $1"
 import json, sys
+import jsonschema
 raw = open(sys.argv[1], "rb").read()
 raw.decode("ascii")
 d = json.loads(raw)
-assert set(d) >= {"version", "status", "monitors", "unused_crtcs", "error"}, sorted(d)
-keys = {"name", "screen", "crtc", "size", "state", "largest_difference", "brightness", "gamma", "error", "hdr", "profile"}
-for monitor in d["monitors"]:
-    assert set(monitor) >= keys, sorted(monitor)
-    assert monitor["state"] in ("exact", "near", "calibration", "not", "no ramp", "unreadable"), monitor
-    assert monitor["profile"] is None or monitor["profile"]["calibration"] in ("loaded", "not loaded", "none", "damaged", "unreadable"), monitor
-    assert monitor["hdr"] in ("on", "auto colour", "off", None), monitor
-assert d["version"] == 4, d["version"]
-states = ("on", "on by its schedule", "on a schedule, off now", "off", "off until tomorrow", "suspended", "changing",
-          "running", "set", "cannot be told")
-kinds = ("night light", "colour filter", "calibration loading", "output property", "program")
-for one in d["layers"]:
-    assert set(one) == {"kind", "name", "monitor", "process_id", "state", "detail", "undo", "colours"}, sorted(one)
-    assert one["state"] in states and one["kind"] in kinds, one
+schema = json.load(open(sys.argv[3]))
+jsonschema.Draft202012Validator.check_schema(schema)
+jsonschema.Draft202012Validator(schema).validate(d)
 def layer(name):
     return next((one for one in d["layers"] if one["name"] == name), None)
 def brief(name):

@@ -19,6 +19,7 @@ cat > "$WORK/expected" <<FILES
 ./usr/share/doc/gamma-reset/changelog.gz
 ./usr/share/doc/gamma-reset/copyright
 ./usr/share/doc/gamma-reset/json.md.gz
+./usr/share/gamma-reset/gamma-reset.schema.json
 ./usr/share/man/man1/gamma-reset.1.gz
 FILES
 diff -u "$WORK/expected" "$WORK/contents" >&2 || fail "the package holds other files"

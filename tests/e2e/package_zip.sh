@@ -18,7 +18,7 @@ start_wine_prefix
 unzipped="$WINEPREFIX/drive_c/gamma-reset"
 mkdir -p "$unzipped"
 (cd "$unzipped" && cmake -E tar xf "$zip")
-[ "$(ls "$unzipped" | sort | paste -sd' ')" = "JSON.txt LICENSE.txt README.txt gamma-reset.exe" ] ||
+[ "$(ls "$unzipped" | sort | paste -sd' ')" = "JSON.txt LICENSE.txt README.txt gamma-reset.exe gamma-reset.schema.json" ] ||
     fail "the zip holds: $(ls "$unzipped")"
 for text in README.txt JSON.txt LICENSE.txt; do
     [ "$(grep -c $'\r$' "$unzipped/$text")" -eq "$(wc -l < "$unzipped/$text")" ] ||
