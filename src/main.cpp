@@ -8,8 +8,8 @@
 
 namespace {
 
-// Ends with `status`; after a failure or a check, a window that would
-// close with the program first waits for its reader.
+// Ends with `status`; after a failure, a check, help or the version, a
+// window that would close with the program first waits for its reader.
 int ended(int status, bool failed)
 {
     if (failed)
@@ -33,10 +33,10 @@ int main(int argc, char** argv)
     }
     case Request::help:
         std::fputs(usage_text(), stdout);
-        return 0;
+        return ended(0, true);
     case Request::version:
         std::fputs(version_text(), stdout);
-        return 0;
+        return ended(0, true);
     case Request::check:
         return ended(run_gamma_check(stdout, stderr, command_line), true);
     case Request::reset:

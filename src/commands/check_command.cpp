@@ -276,7 +276,7 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
     // The targets that were read are reported; the reason names those
     // that were not.
     if (!error && tally.unreadable) {
-        append_more(tally.first_unreadable, sizeof tally.first_unreadable, tally.unreadable - 1, "monitor");
+        append_more(tally.first_unreadable, sizeof tally.first_unreadable, tally.unreadable - 1, display_words.monitor);
         error = tally.first_unreadable;
     }
     if (tally.json)
