@@ -123,7 +123,7 @@ RampVerdict judge_ramp(const std::uint16_t* channels, const std::uint16_t* ident
     // is kept whole: built in place, it would take a writable copy in the
     // Windows exe.
     static constexpr RampVerdict exact{RampState::identity, RampShape::other, 0, 0, {100, 100, 100},
-                                       {100, 100, 100}, 0};
+                                       {100, 100, 100}, 0, true};
     if (!std::memcmp(channels, identity, 3 * sizeof *channels * size))
         return exact;
     RampVerdict verdict{};
@@ -141,6 +141,9 @@ RampVerdict judge_ramp(const std::uint16_t* channels, const std::uint16_t* ident
         }
         verdict.top_percent[c] = percent(channel[size - 1], 65535);
     }
+    verdict.tops_full = true;
+    for (int c = 0; c < 3; ++c)
+        verdict.tops_full = verdict.tops_full && channels[c * size + size - 1] >= 65535 - one_step;
     verdict.difference_at =
         size > 1 ? percent(static_cast<std::uint32_t>(largest_at), static_cast<std::uint32_t>(size - 1)) : 100;
     verdict.state = verdict.largest_difference == 0        ? RampState::identity
@@ -195,8 +198,10 @@ void describe_verdict(const RampVerdict& verdict, char* out, std::size_t room, c
         append_number(out, room, verdict.top_percent[c]);
         append_text(out, room, "%");
     }
+    // The numbers only where they would make the ramp; the document keeps
+    // them always.
     const unsigned* gamma = verdict.gamma_hundredths;
-    if (gamma[0] && gamma[1] && gamma[2]) {
+    if (gamma[0] && gamma[1] && gamma[2] && verdict.tops_full) {
         // The number xrandr --gamma takes; Windows has no xrandr.
 #ifdef _WIN32
         append_text(out, room, ", gamma ");

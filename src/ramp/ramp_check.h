@@ -26,6 +26,10 @@ struct RampVerdict {
     // The colour temperature whose white point a night-light tool scales
     // the channels to, where the ramp shows one; else 0.
     unsigned tint_kelvin;
+    // Whether every channel reaches full scale at full input, within one
+    // 8-bit step: only then do the gamma numbers make the ramp, for xrandr
+    // --gamma cannot dim or tint.
+    bool tops_full;
 };
 
 // Whether a ramp read back holds the one that was sent: every entry within

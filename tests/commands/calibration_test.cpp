@@ -77,7 +77,7 @@ TEST(CheckCommand, KnowsEachMonitorsCalibration)
          "{\"name\": \"Desk D65\", \"calibration\": \"not loaded\", \"mhc2\": false, \"largest_difference\": 13107}", "exact", 0},
         {"neither", {with("DP-1", dark, calibrated)},
          "DP-1: 256 entries, not the calibration of its profile \"Desk D65\": dimmed, off by up to 26214 at "
-         "input 100%, top red 40% green 40% blue 40%, xrandr gamma 1.00:1.00:1.00\n",
+         "input 100%, top red 40% green 40% blue 40%\n",
          "{\"name\": \"Desk D65\", \"calibration\": \"not loaded\", \"mhc2\": false, \"largest_difference\": 26214}", "not", 1},
         {"no calibration", {with("DP-1", neutral, plain)}, "DP-1: 256 entries, exact identity\n",
          "{\"name\": \"Plain sRGB\", \"calibration\": \"none\", \"mhc2\": false}", "exact", 0},
@@ -94,7 +94,7 @@ TEST(CheckCommand, KnowsEachMonitorsCalibration)
          "{\"name\": \"Linear\", \"calibration\": \"loaded\", \"mhc2\": false}", "exact", 0},
         {"linear calibration, dimmed", {with("DP-1", dimmed, linear)},
          "DP-1: 256 entries, not the identity: dimmed, off by up to 13107 at input 100%, top red 80% green 80% "
-         "blue 80%, xrandr gamma 1.00:1.00:1.00\n",
+         "blue 80%\n",
          "{\"name\": \"Linear\", \"calibration\": \"not loaded\", \"mhc2\": false}", "not", 1},
         {"outputs that differ", {with("DP-1", dimmed, calibrated, true)},
          "DP-1: 256 entries, the calibration of its profile \"Desk D65\"; its outputs' profiles differ, the "

@@ -3,7 +3,8 @@
 # gives the same three lines, the reason on standard error and status 1, a
 # check status 2. Whether it then waits for a key depends on how it was
 # started: only in a console window of its own, which would close with it
-# (a failed reset, and a check of any status); never when standard error
+# (a failed reset, a check of any status, help and the version); never
+# when standard error
 # is a file or pipe, as from a script or a launcher, nor on a console it
 # shares with a shell, nor in a Unix terminal, whose console has no window
 # that is shown.
@@ -78,23 +79,20 @@ a console shared with cmd|wine cmd /c $exe|no
 CASES
 
 # A console window of its own (start opens one), which nothing here can
-# press a key in: a failed reset and a check of any status wait their 30
-# seconds, help does not. The three run side by side.
+# press a key in: a failed reset, a check of any status, help and the
+# version each wait their 30 seconds, so that they can be read. The four
+# run side by side.
 windows=()
-for arguments in "" --check --help; do
+for arguments in "" --check --help --version; do
     (started=$SECONDS
      timeout 60 wine start /wait /unix "$exe" $arguments </dev/null >/dev/null 2>&1 || true
      echo $(( SECONDS - started )) > "$WORK/window${arguments:---reset}") &
     windows+=($!)
 done
 wait "${windows[@]}"
-for arguments in --reset --check --help; do
+for arguments in --reset --check --help --version; do
     took=$(cat "$WORK/window$arguments")
-    if [ $arguments = --help ]; then
-        [ "$took" -lt 20 ] || fail "a window of its own: --help waited ($took s)"
-    else
-        [ "$took" -ge 28 ] && [ "$took" -lt 55 ] || fail "a window of its own: $arguments did not wait 30 s ($took s)"
-    fi
+    [ "$took" -ge 28 ] && [ "$took" -lt 55 ] || fail "a window of its own: $arguments did not wait 30 s ($took s)"
     echo "ok: a console window of its own, $arguments: $took s"
 done
 echo "PASS: a display without a ramp is reported, and only a window of its own waits"

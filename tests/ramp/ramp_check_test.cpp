@@ -87,7 +87,7 @@ TEST(RampCheck, TellsExactNearAndOtherApartAndATintFromADimming)
          },
          RampState::other,
          "not the identity: tinted, off by up to 13107 at input 100%, top red 100% green 80% "
-         "blue 90%, xrandr gamma 1.00:1.00:1.00"},
+         "blue 90%"},
         {"dimmed by half, 1024", 1024,
          [](auto& c, std::size_t) {
              for (auto& entry : c)
@@ -95,7 +95,7 @@ TEST(RampCheck, TellsExactNearAndOtherApartAndATintFromADimming)
          },
          RampState::other,
          "not the identity: dimmed, off by up to 32768 at input 100%, top red 50% green 50% "
-         "blue 50%, xrandr gamma 1.00:1.00:1.00"},
+         "blue 50%"},
         {"all dark", 256, [](auto& c, std::size_t) { c.assign(c.size(), 0); }, RampState::other,
          "not the identity: flat, off by up to 65535 at input 100%, top red 0% green 0% blue 0%"},
         // What `xrandr --gamma 0.8` loads: white unchanged, the middle darker.
@@ -137,7 +137,7 @@ TEST(RampCheck, TellsExactNearAndOtherApartAndATintFromADimming)
          },
          RampState::other,
          "not the identity: tinted, off by up to 6554 at input 100%, top red 100% green 100% "
-         "blue 90%, xrandr gamma 1.00:1.00:1.00"},
+         "blue 90%"},
         {"inverted", 256,
          [](auto& c, std::size_t size) {
              for (std::size_t k = 0; k < 3 * size; ++k)

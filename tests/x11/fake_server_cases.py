@@ -171,13 +171,13 @@ CHECK_CASES = [
       "1 CRTC that drives no monitor: neutral"]),
     ("check: warm", Scenario(gamma_sizes=[256], held_ramps="warm"), 1,
      ["DUMMY0 (CRTC 0x40): 256 entries, not the identity: a warm tint of about 3700 K, as night-light tools "
-      "set, off by up to 26214 at input 100%, top red 100% green 80% blue 60%, xrandr gamma 1.00:1.00:1.00"]),
+      "set, off by up to 26214 at input 100%, top red 100% green 80% blue 60%"]),
     # The X server takes most of the run's time, then the bus is silent:
     # one deadline for both, and the bus that was not asked is said.
     ("check: a slow X server, then a silent bus",
      Scenario(gamma_sizes=[256], held_ramps="warm", stop_at="resources", stop_how="slow", silent_bus=True), 1,
      ["DUMMY0 (CRTC 0x40): 256 entries, not the identity: a warm tint of about 3700 K, as night-light tools "
-      "set, off by up to 26214 at input 100%, top red 100% green 80% blue 60%, xrandr gamma 1.00:1.00:1.00",
+      "set, off by up to 26214 at input 100%, top red 100% green 80% blue 60%",
       "Desktop night light: cannot be told (the session bus did not answer within 5 s)"]),
     # Output properties that colour past the ramp: said on the monitor's
     # line; with the ramps neutral, status 3. Full, the identity matrix and
@@ -212,7 +212,7 @@ CHECK_CASES = [
     ("check: limited beside a warm ramp",
      Scenario(held_ramps="warm", colour_properties={0x60: {"Broadcast RGB": "Limited 16:235"}}), 1,
      ["DUMMY0 (CRTC 0x40): 256 entries, not the identity: a warm tint of about 3700 K, as night-light tools set, "
-      "off by up to 26214 at input 100%, top red 100% green 80% blue 60%, xrandr gamma 1.00:1.00:1.00; Broadcast "
+      "off by up to 26214 at input 100%, top red 100% green 80% blue 60%; Broadcast "
       "RGB is \"Limited 16:235\", which washes colours out: xrandr --output DUMMY0 --set \"Broadcast RGB\" Full"]),
     ("check: size lie", Scenario(gamma_reply_lie="size"), 2, MALFORMED),
     ("check: short reply", Scenario(gamma_reply_lie="short"), 2, MALFORMED),
@@ -281,7 +281,7 @@ CALIBRATION_CASES = [
      "DUMMY0 (CRTC 0x40) was left as it is: its profile (the output's _ICC_PROFILE) is damaged; "
      "the other monitors were loaded",
      ["DUMMY0 (CRTC 0x40): 256 entries, not the identity: a warm tint of about 3700 K, as night-light tools "
-      "set, off by up to 26214 at input 100%, top red 100% green 80% blue 60%, xrandr gamma 1.00:1.00:1.00; its "
+      "set, off by up to 26214 at input 100%, top red 100% green 80% blue 60%; its "
       "profile \"the output's _ICC_PROFILE\" is damaged",
       "DUMMY1 (CRTC 0x41): 256 entries, the calibration of its profile \"Dim room\""]),
     # Replies that lie: a value longer than the reply is a profile that
@@ -292,7 +292,7 @@ CALIBRATION_CASES = [
      {0x40: None}, "DUMMY0 (CRTC 0x40) was left as it is: its profile (the output's _ICC_PROFILE) cannot be read: "
      "the X server's reply is malformed",
      ["DUMMY0 (CRTC 0x40): 256 entries, not the identity: a warm tint of about 3700 K, as night-light tools "
-      "set, off by up to 26214 at input 100%, top red 100% green 80% blue 60%, xrandr gamma 1.00:1.00:1.00; its "
+      "set, off by up to 26214 at input 100%, top red 100% green 80% blue 60%; its "
       "profile \"the output's _ICC_PROFILE\" cannot be read: the X server's reply is malformed"]),
     # Only CRTCs that drive a monitor count as others loaded.
     ("calibration: a damaged profile on the only monitor, beside an off CRTC",
