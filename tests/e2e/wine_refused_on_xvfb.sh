@@ -4,10 +4,9 @@
 # check status 2. Whether it then waits for a key depends on how it was
 # started: only in a console window of its own, which would close with it
 # (a failed reset, a check of any status, help and the version); never
-# when standard error
-# is a file or pipe, as from a script or a launcher, nor on a console it
-# shares with a shell, nor in a Unix terminal, whose console has no window
-# that is shown.
+# when standard error is a file or pipe, as from a script or a launcher,
+# nor on a console it shares with a shell, nor in a Unix terminal, whose
+# console has no window that is shown.
 # With the tests' hooks, which say every context has a ramp, Wine's own
 # refusal is shown as it is: it sets no error, so the display gave no
 # reason (never the hooks' own last error).
