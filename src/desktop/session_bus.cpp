@@ -130,13 +130,16 @@ int on_answer(sd_bus_message* reply, void* data, sd_bus_error*)
 }
 
 // Whether the bus itself answered: then a query still waiting is its
-// service's silence, not the bus's.
+// service's silence, not the bus's. An error in its place is sd-bus's own,
+// for a connection that failed: every query then ends in one too.
 bool bus_answered = false;
+bool bus_failed = false;
 
-int on_bus_answer(sd_bus_message*, void*, sd_bus_error*)
+int on_bus_answer(sd_bus_message* reply, void*, sd_bus_error*)
 {
     --waiting;
-    bus_answered = true;
+    bus_failed = bus.is_method_error(reply, nullptr) != 0;
+    bus_answered = !bus_failed;
     return 0;
 }
 
@@ -169,7 +172,7 @@ const char* ask_session_bus(BusQuery* queries, int count, unsigned long long end
         return "the session bus cannot be reached";
     const unsigned long long allowed = microseconds_until(end);
     waiting = 0;
-    bus_answered = false;
+    bus_answered = bus_failed = false;
     sd_bus_message* call = nullptr;
     if (bus.new_method_call(connection, &call, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                             "org.freedesktop.DBus", "GetId") < 0)
@@ -186,7 +189,8 @@ const char* ask_session_bus(BusQuery* queries, int count, unsigned long long end
         }
         queries[i].pending = send_call(connection, call, on_answer, &queries[i], allowed);
     }
-    const char* failure = nullptr;
+    // Nothing could be sent: the connection failed before any call.
+    const char* failure = waiting == 0 ? "the session bus cannot be reached" : nullptr;
     while (waiting > 0 && !failure) {
         // The clock is looked at on every turn: a bus that floods messages
         // keeps process() busy, and must not keep the run past its end.
@@ -207,6 +211,8 @@ const char* ask_session_bus(BusQuery* queries, int count, unsigned long long end
         if (processed < 0 || (processed == 0 && bus.wait(connection, left) < 0))
             failure = "the session bus closed the connection";
     }
+    if (!failure && bus_failed)
+        failure = "the session bus cannot be reached";
     bus.close_unref(connection);
     return failure;
 }

@@ -60,6 +60,13 @@ expect_status 2
 expect_stdout 'Desktop night light: cannot be told (the session bus did not answer within 5 s)\n'
 expect_error_line "$compositor"
 
+# A bus address where nothing listens: said, in the words and the document.
+DBUS_SESSION_BUS_ADDRESS=tcp:host=127.0.0.1,port=1 run_captured "$reset" --check
+expect_status 2
+expect_stdout 'Desktop night light: cannot be told (the session bus cannot be reached)\n'
+DBUS_SESSION_BUS_ADDRESS=tcp:host=127.0.0.1,port=1 run_captured "$reset" --check --json
+expect_json 'brief("Desktop night light") == {"state": "cannot be told", "detail": "the session bus cannot be reached", "undo": None}'
+
 # A bus where no desktop answers, as on weston: gamma is the compositor's.
 start_session_bus
 run_captured "$reset" --check
