@@ -367,9 +367,12 @@ LoadResult load_tables(Display* display, const TargetList& list, const std::uint
     const auto* own_ramp = reinterpret_cast<const GammaRamp*>(tables[0]);
     auto ramp_of = [&](int i) -> const GammaRamp& { return *reinterpret_cast<const GammaRamp*>(tables[i]); };
     const bool screen_held = holds(screen_dc, *own_ramp);
+    // A display's ramp read before the load, where the list read it, is
+    // not read again.
     bool held[max_displays];
     for (int i = 0; i < count; ++i)
-        held[i] = tables[i] && holds(targets[i].dc, ramp_of(i));
+        held[i] = tables[i] && (listed[i].ramp ? holds_ramp(listed[i].ramp, ramp_of(i).entries, GammaRamp::size * 3)
+                                               : holds(targets[i].dc, ramp_of(i)));
 
     DWORD screen_code = 0;
     if (screen_held)

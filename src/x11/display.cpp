@@ -9,7 +9,8 @@
 // size with the first output of each screen, then the ramps, each read
 // back behind its set (ramps.cpp); a CRTC that did not take its ramp costs
 // a round trip for each try more; the third asks every ramp too, to tell
-// whether any was off. A check takes three: its third asks every ramp and
+// whether any was off, and a CRTC that held its table then is not read
+// back after its set. A check takes three: its third asks every ramp and
 // every output's name with the sizes. The outputs' names
 // cost a reset nothing until a CRTC fails. The list is the first three,
 // the load the fourth.
@@ -299,20 +300,24 @@ LoadResult load_tables(Display* display, const TargetList& list, const std::uint
     Crtcs& crtcs = display->crtcs;
     LoadResult result;
     auto crtc_tables = allocate<const std::uint16_t*>(static_cast<std::size_t>(crtcs.count));
-    if (!crtc_tables) {
+    auto before = allocate<const std::uint16_t*>(static_cast<std::size_t>(crtcs.count));
+    if (!crtc_tables || !before) {
         stop_deadline();
         result.failure = out_of_memory;
         return result;
     }
+    // The ramps read before, where they were.
     for (int i = 0; i < crtcs.count; ++i) {
         crtc_tables.get()[i] = nullptr;
+        before.get()[i] = i < display->ramps.count ? display->ramps.channels(i) : nullptr;
         display->kept.get()[i] = false;
     }
     for (int t = 0; t < list.count; ++t)
         if (display->crtc_of.get()[t] >= 0)
             crtc_tables.get()[display->crtc_of.get()[t]] = tables[t];
     FailedCrtc failed;
-    if (!load_and_confirm_tables(display->x.connection, crtcs, crtc_tables.get(), display->kept.get(), failed))
+    if (!load_and_confirm_tables(display->x.connection, crtcs, crtc_tables.get(), before.get(), display->kept.get(),
+                                 failed))
         result.failure = failed.index >= 0 ? load_failure(*display, failed)
                                            : Failure{FailureKind::other, nullptr, failure_text()};
     for (int t = 0; t < list.count; ++t) {

@@ -58,6 +58,9 @@ struct Load {
     int crtc;
     std::uint16_t size;
     const std::uint16_t* table;
+    // It held its table before the load, as read then: whatever the server
+    // does with the set, it holds the table after it.
+    bool held;
     int slot;  // in this try's sets, or -1 when it kept its ramp before
     unsigned read_sequence;
     unsigned set_error;
@@ -67,7 +70,8 @@ struct Load {
 
 // The loads of every CRTC with a ramp and a table; how many, or -1 with
 // the reason.
-int plan_loads(xcb_connection_t* connection, const Crtcs& crtcs, const std::uint16_t* const* tables, Load* loads)
+int plan_loads(xcb_connection_t* connection, const Crtcs& crtcs, const std::uint16_t* const* tables,
+               const std::uint16_t* const* before, Load* loads)
 {
     int count = 0;
     for (int i = 0; i < crtcs.count; ++i) {
@@ -82,19 +86,22 @@ int plan_loads(xcb_connection_t* connection, const Crtcs& crtcs, const std::uint
                         "one request", crtc, unsigned{size});
             return -1;
         }
-        loads[count++] = {i, size, table, -1, 0, 0, 0, false};
+        const bool held = before && before[i] && holds_ramp(before[i], table, 3 * std::size_t{size});
+        loads[count++] = {i, size, table, held, -1, 0, 0, 0, false};
     }
     return count;
 }
 
 // One try: every load not yet kept is sent its table with a read of it
-// behind, all before the first answer is waited for, so that a try is one
-// round trip; then each is told by its answers. False, with the reason,
-// when the connection fails or a read-back cannot be read safely.
-bool try_loads(xcb_connection_t* connection, const Crtcs& crtcs, Load* loads, int count,
+// behind (on the first try, but where it held its table before), all
+// before the first answer is waited for, so that a try is one round trip;
+// then each is told by its answers. False, with the reason, when the
+// connection fails or a read-back cannot be read safely.
+bool try_loads(xcb_connection_t* connection, const Crtcs& crtcs, Load* loads, int count, bool first,
                unsigned* set_sequences, unsigned* set_errors)
 {
     int pending = 0;
+    bool unread = false;
     for (int k = 0; k < count; ++k) {
         Load& load = loads[k];
         load.slot = load.kept ? -1 : pending;
@@ -102,15 +109,25 @@ bool try_loads(xcb_connection_t* connection, const Crtcs& crtcs, Load* loads, in
             continue;
         const xcb_randr_crtc_t id = crtcs.crtc(load.crtc).id;
         set_sequences[pending] = send_crtc_gamma(connection, id, load.size, load.table);
-        load.read_sequence = xcb_randr_get_crtc_gamma(connection, id).sequence;
+        const bool read = !(first && load.held);
+        load.read_sequence = read ? xcb_randr_get_crtc_gamma(connection, id).sequence : 0;
+        unread = unread || !read;
         set_errors[pending++] = 0;
     }
+    // A request behind the sets that are not read back, whose answer says
+    // their refusals have come.
+    const unsigned sync = unread ? xcb_get_input_focus(connection).sequence : 0;
     // A set's refusal comes before the answer to the read behind it.
     ErrorWatch watch{set_sequences, pending, set_errors};
     for (int k = 0; k < count; ++k) {
         Load& load = loads[k];
         if (load.slot < 0)
             continue;
+        if (load.read_sequence == 0) {
+            load.read_error = 0;
+            load.kept = true;
+            continue;
+        }
         Owned<xcb_generic_error_t> error;
         auto reply = wait_for_reply<xcb_randr_get_crtc_gamma_reply_t>(connection, load.read_sequence,
                                                                       &error, &watch);
@@ -123,6 +140,11 @@ bool try_loads(xcb_connection_t* connection, const Crtcs& crtcs, Load* loads, in
         load.read_error = reply ? 0 : error_code(error);
         load.kept = reply && holds_ramp(reinterpret_cast<const std::uint16_t*>(reply.get() + 1),
                                         load.table, 3 * std::size_t{load.size});
+    }
+    if (sync) {
+        wait_for_reply<xcb_get_input_focus_reply_t>(connection, sync, nullptr, &watch);
+        if (connection_failed(connection))
+            return false;
     }
     drop_queued_events(connection, &watch);
     for (int k = 0; k < count; ++k) {
@@ -138,7 +160,8 @@ bool try_loads(xcb_connection_t* connection, const Crtcs& crtcs, Load* loads, in
 }  // namespace
 
 bool load_and_confirm_tables(xcb_connection_t* connection, const Crtcs& crtcs,
-                             const std::uint16_t* const* tables, bool* kept, FailedCrtc& failed)
+                             const std::uint16_t* const* tables, const std::uint16_t* const* before, bool* kept,
+                             FailedCrtc& failed)
 {
     const auto count = static_cast<std::size_t>(crtcs.count);
     auto loads = allocate<Load>(count);
@@ -148,14 +171,15 @@ bool load_and_confirm_tables(xcb_connection_t* connection, const Crtcs& crtcs,
         set_failure("out of memory");
         return false;
     }
-    const int planned = plan_loads(connection, crtcs, tables, loads.get());
+    const int planned = plan_loads(connection, crtcs, tables, before, loads.get());
     if (planned < 0)
         return false;
     // Each try more is a round trip, which only the CRTCs that did not
     // take their ramp are sent again in.
     bool all_kept = false;
     for (int attempt = 0; attempt < load_attempts && !all_kept; ++attempt) {
-        if (!try_loads(connection, crtcs, loads.get(), planned, set_sequences.get(), set_errors.get()))
+        if (!try_loads(connection, crtcs, loads.get(), planned, attempt == 0, set_sequences.get(),
+                       set_errors.get()))
             return false;
         all_kept = true;
         for (int k = 0; k < planned; ++k)

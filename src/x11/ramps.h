@@ -33,8 +33,13 @@ struct FailedCrtc {
 // False when one did not take it, which `failed` then names (the reason
 // is the caller's to give, once the CRTCs are named), and when one could
 // not be sent or read, with the reason.
+// `before`: each CRTC's ramp as it was read before the load, where it was
+// (else null): one that held its table already is not read back on the
+// first try, for it holds the table after the set, whatever the server
+// does with it.
 bool load_and_confirm_tables(xcb_connection_t* connection, const Crtcs& crtcs,
-                             const std::uint16_t* const* tables, bool* kept, FailedCrtc& failed);
+                             const std::uint16_t* const* tables, const std::uint16_t* const* before, bool* kept,
+                             FailedCrtc& failed);
 
 // The ramps read back, for a check: asked of every CRTC before their sizes
 // are known, so that they travel in the same round trip as the sizes, and
