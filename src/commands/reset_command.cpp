@@ -128,50 +128,28 @@ Failure reset_targets(Display* display, const CommandLine& command_line, Resampl
     return failure;
 }
 
-// Where the compositor owns gamma, what holds the colours, as a check finds
-// it, each with its undo: "; Night Light (GNOME): on (3500 K): switch it
-// off ...". Nothing where nothing was found.
-void append_what_holds_colours(char* reason, std::size_t room)
+// What of this screen holds or sets its colours, as a check finds it: the
+// desktop's night light and hyprsunset, then the programs (where the
+// compositor owns gamma, those of its clients). Appends each that colours
+// it, with its undo, to `out`: `first` before the first, "; " before each
+// other; nothing where none does.
+void append_what_colours(bool compositor, const char* first, char* out, std::size_t room)
 {
     static LayerList layers;
     layers.count = 0;
-    add_desktop_layers(read_desktop_colours(), true, layers);
-    add_program_layers(find_programs(ramp_programs, ramp_program_count, true), true, layers);
+    if constexpr (platform_has_desktops)
+        add_desktop_layers(read_desktop_colours(), compositor, layers);
+    add_program_layers(find_programs(ramp_programs, ramp_program_count, compositor), compositor, layers);
+    bool any = false;
     for (int i = 0; i < layers.count; ++i) {
         if (!layers.layers[i].colours)
             continue;
         char line[768];
         describe_layer(layers.layers[i], line, sizeof line);
-        append_text(reason, room, "; ");
-        append_text(reason, room, line);
+        append_text(out, room, any ? "; " : first);
+        append_text(out, room, line);
+        any = true;
     }
-}
-
-// After a reset that took, where a ramp was off before it: what of this
-// screen will set the ramps again, in one line on standard error, each
-// with its undo; nothing where nothing was found. The reset took: the
-// status stays 0.
-void tell_what_undoes_it(std::FILE* err)
-{
-    static LayerList layers;
-    layers.count = 0;
-    add_program_layers(find_programs(ramp_programs, ramp_program_count, false), false, layers);
-    if constexpr (platform_has_desktops)
-        add_desktop_layers(read_desktop_colours(), false, layers);
-    static char line[2048];
-    line[0] = '\0';
-    for (int i = 0; i < layers.count; ++i) {
-        if (!layers.layers[i].colours)
-            continue;
-        char layer[768];
-        describe_layer(layers.layers[i], layer, sizeof layer);
-        append_text(line, sizeof line, line[0] ? "; " : "gamma-reset: the ramps were reset, but something sets them again: ");
-        append_text(line, sizeof line, layer);
-    }
-    if (!line[0])
-        return;
-    write_text(err, line);
-    std::fputs("\n", err);
 }
 
 }  // namespace
@@ -205,14 +183,23 @@ int run_gamma_reset(std::FILE* out, std::FILE* err, const CommandLine& command_l
     if (failure.kind != FailureKind::none) {
         char reason[1024];
         describe_failure(failure, reason, sizeof reason);
-        // The one reset that asks the desktop: on X11 and Windows a reset
-        // reads no layer.
+        // Where the compositor owns gamma, the line says what holds the
+        // colours there.
         if constexpr (platform_has_desktops)
             if (failure.kind == FailureKind::compositor)
-                append_what_holds_colours(reason, sizeof reason);
+                append_what_colours(true, "; ", reason, sizeof reason);
         write_failure_line(err, failure_start, reason, is_mistyped(failure));
     } else if (was_off) {
-        tell_what_undoes_it(err);
+        // The reset took, and the status stays 0; what will set the ramps
+        // again is said in one line.
+        static char line[2048];
+        line[0] = '\0';
+        append_what_colours(false, "gamma-reset: the ramps were reset, but something sets them again: ", line,
+                            sizeof line);
+        if (line[0]) {
+            write_text(err, line);
+            std::fputs("\n", err);
+        }
     }
     if (display)
         close_display(display);
