@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "all_command.h"
 #include "check_command.h"
 #include "command_line.h"
 #include "console.h"
@@ -40,8 +41,10 @@ int main(int argc, char** argv)
     case Request::check:
         return ended(run_gamma_check(stdout, stderr, command_line), true);
     case Request::reset:
+    case Request::all:
         break;
     }
-    const int status = run_gamma_reset(stdout, stderr, command_line);
+    const int status = command_line.request == Request::all ? run_gamma_all(stdout, stderr, command_line)
+                                                            : run_gamma_reset(stdout, stderr, command_line);
     return ended(status, status != 0);
 }

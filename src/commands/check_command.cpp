@@ -167,21 +167,6 @@ void report_unused(const Tally& tally)
     std::fputs("\n", tally.out);
 }
 
-// Whether any monitor's ramp is off the identity, past what looks neutral
-// (one 8-bit step): only then can the desktop's night light be what set
-// it. A plain comparison: the lines judge each ramp in full afterwards.
-bool any_ramp_off_identity(const TargetList& list, ResampledRamps& identity)
-{
-    for (int i = 0; i < list.count; ++i) {
-        const GammaTarget& target = list.targets[i];
-        const std::uint16_t* at_size = target.ramp && target.drives_monitor ? identity_at_size(identity, target.size)
-                                                                             : nullptr;
-        if (at_size && !holds_ramp(target.ramp, at_size, 3 * target.size))
-            return true;
-    }
-    return false;
-}
-
 // The line of each layer that has one of its own, and how many of them
 // colour the screen.
 int tell_layers(const Tally& tally, const LayerList& layers)
@@ -220,24 +205,31 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
     if constexpr (platform_has_desktops)
         refuse_choice_under_compositor(failure, command_line.monitors, command_line.monitor_count);
     // Where the compositor owns gamma, the desktop's own colours are all
-    // there is to tell; elsewhere they may explain a ramp.
+    // there is to tell; elsewhere they may explain a ramp, or be switched
+    // off for now (gamma-reset --all), which is said with how to resume.
     const bool compositor = platform_has_desktops && failure.kind == FailureKind::compositor;
     static LayerList layers;
     layers.count = 0;
     DesktopLayers desktop;
     if constexpr (platform_has_desktops) {
-        if (compositor || (failure.kind == FailureKind::none && any_ramp_off_identity(list, resampled))) {
+        if (compositor || failure.kind == FailureKind::none) {
             desktop = add_desktop_layers(read_desktop_colours(), compositor, layers);
             // On a monitor's line where it sets that ramp; on a line of its
-            // own where it cannot be told, or the compositor owns gamma.
+            // own where it cannot be told, is off for now, or the
+            // compositor owns gamma.
             for (ColourLayer* layer : {desktop.night_light, desktop.hyprsunset})
                 if (layer)
-                    layer->said = compositor || layer->state == LayerState::cannot_be_told;
+                    layer->said = compositor || layer->state == LayerState::cannot_be_told || layer->resume[0];
             tally.desktop = &desktop;
         }
     }
     for (int i = 0; failure.kind == FailureKind::none && i < list.count; ++i)
         report_target(tally, list.targets[i]);
+    // On X11 a desktop's night light colours only through the ramps: with
+    // every one neutral, it sets none now.
+    for (ColourLayer* layer : {desktop.night_light, desktop.hyprsunset})
+        if (layer && !compositor && tally.not_neutral == 0)
+            layer->colours = false;
     if (failure.kind == FailureKind::none)
         add_output_layers(list, layers);
     static char reason[1024];
@@ -252,9 +244,11 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
     if (!error && !tally.json)
         report_unused(tally);
     // Where a ramp is not neutral, whether a program will set it again:
-    // then a reset will not last.
-    if (compositor || (!error && tally.not_neutral > 0))
-        add_program_layers(find_programs(ramp_programs, ramp_program_count, compositor), compositor, layers);
+    // then a reset will not last. Where none is and a program's tint can
+    // be switched off and resumed (its own toggle, on Linux), it is off.
+    if (compositor || (!error && (tally.not_neutral > 0 || platform_has_desktops)))
+        add_program_layers(find_programs(ramp_programs, ramp_program_count, compositor), compositor,
+                           tally.not_neutral > 0, layers);
     // What the system keeps apart from the ramps, which colours every
     // screen and which a reset does not change.
     if (!error && !compositor)

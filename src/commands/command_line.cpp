@@ -30,7 +30,7 @@ bool starts_with_option(const char* given, const char* option)
 #endif
 
 // The options that take no value, in every spelling.
-enum class Word { help, version, check, json, calibration };
+enum class Word { help, version, check, json, calibration, all };
 struct Spelling {
     const char* text;
     Word word;
@@ -43,6 +43,7 @@ constexpr Spelling spellings[] = {
     {"--version", Word::version}, {"/version", Word::version}, {"--check", Word::check},
     {"/check", Word::check},      {"--json", Word::json},      {"/json", Word::json},
     {"--calibration", Word::calibration}, {"/calibration", Word::calibration},
+    {"--all", Word::all},         {"/all", Word::all},
 };
 const char* const monitor_options[] = {"--monitor", "/monitor"};
 // "/monitor:NAME", as Windows' own tools write a value, or "/monitor=NAME".
@@ -54,6 +55,7 @@ bool ends_option(char at)
 constexpr Spelling spellings[] = {
     {"--help", Word::help},   {"-h", Word::help},   {"--version", Word::version},
     {"--check", Word::check}, {"--json", Word::json}, {"--calibration", Word::calibration},
+    {"--all", Word::all},
 };
 const char* const monitor_options[] = {"--monitor"};
 bool ends_option(char at)
@@ -111,7 +113,7 @@ bool looks_like_option(const char* argument)
 // The options by their names alone, for a bare word that is one of them
 // ("check", "monitor:DISPLAY2") and an option mistyped around its name
 // ("\u2014check", "\u201c--check\u201d").
-constexpr const char* option_names[] = {"check", "json", "calibration", "monitor", "help", "version"};
+constexpr const char* option_names[] = {"check", "json", "calibration", "monitor", "help", "version", "all"};
 
 // The option whose name `argument` holds between what comes before its
 // first letter and its end (a quote, any character past ASCII, or ":NAME"
@@ -180,6 +182,9 @@ CommandLine read_command_line(int argc, const char* const* argv)
     Request& asked = line.request;
     const char* json = nullptr;
     const char* calibration = nullptr;
+    const char* all = nullptr;
+    const char* check = nullptr;
+    const char* monitor = nullptr;
     for (int i = 1; i < argc && argv[i]; ++i) {
         const char* argument = argv[i];
         bool took_next;
@@ -187,6 +192,7 @@ CommandLine read_command_line(int argc, const char* const* argv)
             i += took_next;
             if (!*name)
                 return {Request::refused, argument, Refusal::name_missing};
+            monitor = monitor ? monitor : argument;
             // A name given again chooses no more.
             bool again = false;
             for (int m = 0; m < line.monitor_count; ++m)
@@ -211,11 +217,21 @@ CommandLine read_command_line(int argc, const char* const* argv)
         switch (spelling->word) {
         case Word::help:
         case Word::version: break;  // taken above
-        case Word::check: asked = Request::check; break;
+        case Word::check:
+            asked = Request::check;
+            check = argument;
+            break;
+        case Word::all: all = argument; break;
         case Word::json: json = argument; break;
         case Word::calibration: calibration = argument; break;
         }
     }
+    // --all acts on every monitor, and is no check.
+    if (all && (monitor || check || json))
+        return {Request::refused, all,
+                monitor ? Refusal::all_with_choice : check ? Refusal::all_with_check : Refusal::all_with_json};
+    if (all)
+        asked = Request::all;
     if (json && asked == Request::reset)
         return {Request::refused, json, Refusal::json_without_check};
     if (calibration && asked == Request::check)
@@ -239,6 +255,10 @@ void describe_refusal(const CommandLine& command_line, char* out, std::size_t ro
                            : why == Refusal::name_missing           ? "\" needs a monitor's name"
                            : why == Refusal::too_many_names         ? "\" chooses more than 16 monitors"
                            : why == Refusal::calibration_with_check ? "\" does not go with --check"
+                           : why == Refusal::all_with_check         ? "\" does not go with --check: it changes what it finds"
+                           : why == Refusal::all_with_json          ? "\" does not go with --json"
+                           : why == Refusal::all_with_choice
+                               ? "\" does not go with --monitor: what it switches off colours every monitor"
                            : why == Refusal::end_of_options
                                ? "\" is not taken: every word after it would be ignored, and \"-- --check\" would reset"
                                : "\"");
@@ -254,6 +274,7 @@ const char* usage_text()
 {
     // Short: the exe carries it, and the manual and the README say more.
     return "Usage: gamma-reset [--calibration] [--monitor NAME]...\n"
+           "       gamma-reset --all [--calibration]\n"
            "       gamma-reset --check [--json] [--monitor NAME]...\n"
            "       gamma-reset --help | --version\n"
            "\n"
@@ -264,6 +285,7 @@ const char* usage_text()
            "                  the screen; changes nothing\n"
            "  --json          with --check: one JSON document for scripts\n"
            "  --calibration   load each monitor's calibration from its ICC profile\n"
+           "  --all           first switch off, for now, the night lights it can reach\n"
 #ifdef _WIN32
            "  --monitor NAME  only this display (repeat for more): DISPLAY2\n"
 #else

@@ -16,8 +16,10 @@
 // with --check, and is refused without it. --monitor NAME (or
 // --monitor=NAME), repeated as needed, chooses monitors for a reset or a
 // check. --calibration makes a reset load each monitor's calibration, and
-// is refused with --check.
-enum class Request { reset, check, help, version, refused };
+// is refused with --check. --all asks for a reset that first switches off
+// what else colours the screen, and is refused with --monitor, --check
+// and --json.
+enum class Request { reset, check, all, help, version, refused };
 
 // Why an argument was refused.
 enum class Refusal {
@@ -27,6 +29,9 @@ enum class Refusal {
     too_many_names,
     calibration_with_check,
     end_of_options,  // "--", after which every word would be ignored
+    all_with_choice,
+    all_with_check,
+    all_with_json,
 };
 
 constexpr int max_chosen_monitors = 16;

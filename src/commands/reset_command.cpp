@@ -139,7 +139,7 @@ void append_what_colours(bool compositor, const char* first, char* out, std::siz
     layers.count = 0;
     if constexpr (platform_has_desktops)
         add_desktop_layers(read_desktop_colours(), compositor, layers);
-    add_program_layers(find_programs(ramp_programs, ramp_program_count, compositor), compositor, layers);
+    add_program_layers(find_programs(ramp_programs, ramp_program_count, compositor), compositor, true, layers);
     bool any = false;
     for (int i = 0; i < layers.count; ++i) {
         if (!layers.layers[i].colours)
@@ -161,8 +161,15 @@ int run_gamma_reset(std::FILE* out, std::FILE* err, const CommandLine& command_l
     // Standard output is flushed before each display call, so that a log
     // that takes both streams reads in order, and a run that the deadline
     // ends keeps what it had announced.
-    std::fputs("Attempting to reset gamma ramp\n", out);
+    std::fputs(reset_announcement, out);
     std::fflush(out);
+    return reset_announced(out, err, command_line, true);
+}
+
+const char reset_announcement[] = "Attempting to reset gamma ramp\n";
+
+int reset_announced(std::FILE* out, std::FILE* err, const CommandLine& command_line, bool tell_what_colours)
+{
     Failure failure;
     Display* display = open_display(failure_start, failure_status, failure);
 
@@ -186,10 +193,10 @@ int run_gamma_reset(std::FILE* out, std::FILE* err, const CommandLine& command_l
         // Where the compositor owns gamma, the line says what holds the
         // colours there.
         if constexpr (platform_has_desktops)
-            if (failure.kind == FailureKind::compositor)
+            if (failure.kind == FailureKind::compositor && tell_what_colours)
                 append_what_colours(true, "; ", reason, sizeof reason);
         write_failure_line(err, failure_start, reason, is_mistyped(failure));
-    } else if (was_off) {
+    } else if (was_off && tell_what_colours) {
         // The reset took, and the status stays 0; what will set the ramps
         // again is said in one line.
         static char line[2048];

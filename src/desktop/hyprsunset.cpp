@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -81,9 +82,9 @@ int number_in(const char* answer, long lowest, long highest)
     return number >= lowest && number <= highest ? int(number) : -1;
 }
 
-}  // namespace
-
-void read_hyprsunset(DesktopColours& colours, unsigned long long end)
+// Where Hyprland's session keeps hyprsunset's socket: its path, or null
+// where there is none.
+const char* socket_path(sockaddr_un& address)
 {
     static char path[sizeof(sockaddr_un::sun_path)];
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -91,10 +92,21 @@ void read_hyprsunset(DesktopColours& colours, unsigned long long end)
     if (!runtime || !*runtime || !instance || !*instance ||
         std::snprintf(path, sizeof path, "%s/hypr/%s/.hyprsunset.sock", runtime, instance) >= int(sizeof path) ||
         access(path, F_OK) != 0)
-        return;
-    sockaddr_un address{};
+        return nullptr;
+    address = {};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path, sizeof path);
+    return path;
+}
+
+}  // namespace
+
+void read_hyprsunset(DesktopColours& colours, unsigned long long end)
+{
+    sockaddr_un address;
+    const char* path = socket_path(address);
+    if (!path)
+        return;
     char answer[64];
     bool refused = false;
     // Only what can be asked without changing anything: never "identity",
@@ -119,4 +131,27 @@ void read_hyprsunset(DesktopColours& colours, unsigned long long end)
     colours.hyprsunset_gamma = gamma ? number_in(gamma, 0, 200) : -1;
     if (colours.hyprsunset_gamma < 0)
         colours.hyprsunset_fault = !gamma ? "its socket did not answer in time" : "its gamma is not one of 0 % to 200 %";
+}
+
+const char* set_hyprsunset_identity()
+{
+    sockaddr_un address;
+    if (!socket_path(address))
+        return "its socket is not there";
+    const unsigned long long end = run_end();
+    // Its identity still multiplies by its gamma. Before 0.3.4, "identity"
+    // sets it whatever follows; since, "true" does.
+    for (const char* command : {"identity true", "gamma 100"}) {
+        char answer[64];
+        bool refused = false;
+        const char* said = ask(address, command, answer, sizeof answer, end, refused);
+        if (!said)
+            return refused ? "its socket is not served" : "its socket did not answer in time";
+        if (std::strncmp(said, "ok", 2)) {
+            static char why[96];
+            std::snprintf(why, sizeof why, "it did not take \"%s\"", command);
+            return why;
+        }
+    }
+    return nullptr;
 }

@@ -16,8 +16,20 @@ unsigned long long microseconds_until(unsigned long long end)
     return now < end ? end - now : 0;
 }
 
+namespace {
+
+unsigned long long end_of_run = 0;
+
+}  // namespace
+
 unsigned long long run_end()
 {
-    static const unsigned long long end = microseconds_now() + run_seconds * 1000000ULL;
-    return end;
+    if (end_of_run == 0)
+        restart_run_end();
+    return end_of_run;
+}
+
+void restart_run_end()
+{
+    end_of_run = microseconds_now() + run_seconds * 1000000ULL;
 }

@@ -15,5 +15,7 @@ unsigned long long microseconds_until(unsigned long long end);
 constexpr unsigned run_seconds = 5;
 
 // The end of the run's time, a time of microseconds_now(): the first call
-// fixes it, run_seconds from then.
+// fixes it, run_seconds from then, until restart_run_end() moves it to
+// run_seconds from its own call.
 unsigned long long run_end();
+void restart_run_end();

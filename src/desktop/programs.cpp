@@ -1,5 +1,7 @@
 #include "desktop_colours.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,16 +19,22 @@ namespace {
 
 constexpr int max_found = 16;
 RunningProgram found[max_found];
+char found_arguments[max_found][256];
 
 // Reads up to `room` - 1 bytes of a small /proc file; how many, or -1.
-long read_small_file(const char* path, char* out, std::size_t room)
+// A file of a few bytes (`one_read`: comm, stat) comes whole in one
+// read: a check looks at every process's, and a read less counts.
+long read_small_file(const char* path, char* out, std::size_t room, bool one_read = false)
 {
     const int file = open(path, O_RDONLY | O_CLOEXEC);
     if (file < 0)
         return -1;
     std::size_t length = 0;
-    for (long got; length + 1 < room && (got = read(file, out + length, room - 1 - length)) > 0;)
+    for (long got; length + 1 < room && (got = read(file, out + length, room - 1 - length)) > 0;) {
         length += std::size_t(got);
+        if (one_read)
+            break;
+    }
     close(file);
     out[length] = '\0';
     return long(length);
@@ -124,7 +132,44 @@ bool has_ended(const char* pid)
     return !name_end || name_end[1] != ' ' || name_end[2] == 'Z' || name_end[2] == 'X';
 }
 
+// The process's arguments after its name, each after one space, as far
+// as they fit: " -l 55:12". A script's are those after its own name.
+void read_arguments(const char* pid, const char* name, char* out, std::size_t room)
+{
+    char path[300], line[1024];
+    std::snprintf(path, sizeof path, "/proc/%s/cmdline", pid);
+    const long length = read_small_file(path, line, sizeof line);
+    out[0] = '\0';
+    if (length <= 0)
+        return;
+    const auto ends = [&](long at) { return at + long(std::strlen(line + at)) + 1; };
+    const auto is_name = [&](long at) {
+        const char* base = std::strrchr(line + at, '/');
+        return !std::strcmp(base ? base + 1 : line + at, name);
+    };
+    long at = ends(0);
+    // A script's interpreter comes first, then the script's own name.
+    if (!is_name(0) && at < length && is_name(at))
+        at = ends(at);
+    std::size_t used = 0;
+    for (; at < length; at = ends(at)) {
+        const int wrote = std::snprintf(out + used, room - used, " %s", line + at);
+        if (wrote < 0 || std::size_t(wrote) >= room - used)
+            break;
+        used += std::size_t(wrote);
+    }
+}
+
 }  // namespace
+
+const char* toggle_program(unsigned long process_id)
+{
+    static char why[96];
+    if (kill(pid_t(process_id), SIGUSR1) == 0)
+        return nullptr;
+    std::snprintf(why, sizeof why, "it could not be signalled: %s", std::strerror(errno));
+    return why;
+}
 
 ProgramList find_programs(const char* const* names, int count, bool compositor)
 {
@@ -141,7 +186,7 @@ ProgramList find_programs(const char* const* names, int count, bool compositor)
             continue;
         char path[300], comm[32];
         std::snprintf(path, sizeof path, "/proc/%s/comm", pid);
-        if (read_small_file(path, comm, sizeof comm) <= 0)
+        if (read_small_file(path, comm, sizeof comm, true) <= 0)
             continue;
         comm[std::strcspn(comm, "\n")] = '\0';
         std::snprintf(path, sizeof path, "/proc/%s", pid);
@@ -150,7 +195,8 @@ ProgramList find_programs(const char* const* names, int count, bool compositor)
             if (!is_program(pid, comm, names[i]) || stat(path, &owner) != 0 || owner.st_uid != user ||
                 has_ended(pid) || !colours_this_screen(pid, ours, compositor))
                 continue;
-            found[list.count] = {names[i], std::strtoul(pid, nullptr, 10)};
+            read_arguments(pid, names[i], found_arguments[list.count], sizeof found_arguments[list.count]);
+            found[list.count] = {names[i], std::strtoul(pid, nullptr, 10), found_arguments[list.count]};
             ++list.count;
             break;
         }

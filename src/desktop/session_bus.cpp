@@ -1,5 +1,6 @@
 #include "session_bus.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,8 @@ struct SdBus {
     decltype(&sd_bus_message_peek_type) peek_type;
     decltype(&sd_bus_message_read_basic) read_basic;
     decltype(&sd_bus_message_skip) skip;
+    decltype(&sd_bus_call) call;
+    decltype(&sd_bus_error_free) error_free;
 };
 
 template <typename Call>
@@ -61,7 +64,8 @@ bool load_sd_bus()
         load(library, "sd_bus_message_enter_container", bus.enter_container) &&
         load(library, "sd_bus_message_exit_container", bus.exit_container) &&
         load(library, "sd_bus_message_peek_type", bus.peek_type) &&
-        load(library, "sd_bus_message_read_basic", bus.read_basic) && load(library, "sd_bus_message_skip", bus.skip);
+        load(library, "sd_bus_message_read_basic", bus.read_basic) && load(library, "sd_bus_message_skip", bus.skip) &&
+        load(library, "sd_bus_call", bus.call) && load(library, "sd_bus_error_free", bus.error_free);
     return loaded;
 }
 
@@ -160,16 +164,78 @@ bool send_call(sd_bus* connection, sd_bus_message* call, sd_bus_message_handler_
 
 const char no_session_bus[] = "there is no session bus";
 
-const char* ask_session_bus(BusQuery* queries, int count, unsigned long long end)
+namespace {
+
+// The user's session bus, with libsystemd loaded: null where it can be,
+// else why not.
+const char* open_session_bus(sd_bus*& connection)
 {
-    static char why[160];
+    connection = nullptr;
     if (!session_bus_named())
         return no_session_bus;
     if (!load_sd_bus())
         return "libsystemd.so.0 cannot be loaded";
-    sd_bus* connection = nullptr;
     if (bus.open_user(&connection) < 0)
         return "the session bus cannot be reached";
+    return nullptr;
+}
+
+// Sends `call`, made by `append` on the opened bus, and waits for its
+// answer until `end`: null once it came, else why not.
+template <typename Append>
+const char* call_and_wait(const char* service, const char* path, const char* interface, const char* method,
+                          Append append, unsigned long long end)
+{
+    static char why[224];
+    sd_bus* connection = nullptr;
+    if (const char* unopened = open_session_bus(connection))
+        return unopened;
+    sd_bus_message* call = nullptr;
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    const char* failure = nullptr;
+    if (bus.new_method_call(connection, &call, service, path, interface, method) < 0 || append(call) < 0 ||
+        bus.set_auto_start(call, 0) < 0) {
+        failure = "the session bus cannot be reached";
+    } else if (const int called = bus.call(connection, call, microseconds_until(end) + 1, &error, nullptr);
+               called < 0) {
+        if (called == -ETIMEDOUT)
+            std::snprintf(why, sizeof why, "%s did not answer on the session bus within %u s", service,
+                          run_seconds);
+        else
+            std::snprintf(why, sizeof why, "%s did not take it: %s", service,
+                          error.message ? error.message : std::strerror(-called));
+        failure = why;
+    }
+    bus.error_free(&error);
+    bus.message_unref(call);
+    bus.close_unref(connection);
+    return failure;
+}
+
+}  // namespace
+
+const char* set_bus_boolean(const char* service, const char* path, const char* interface, const char* property,
+                            bool value, unsigned long long end)
+{
+    return call_and_wait(
+        service, path, "org.freedesktop.DBus.Properties", "Set",
+        [&](sd_bus_message* call) { return bus.append(call, "ssv", interface, property, "b", int(value)); }, end);
+}
+
+const char* call_bus_method(const char* service, const char* path, const char* interface, const char* method,
+                            const char* argument, unsigned long long end)
+{
+    return call_and_wait(
+        service, path, interface, method, [&](sd_bus_message* call) { return bus.append(call, "s", argument); },
+        end);
+}
+
+const char* ask_session_bus(BusQuery* queries, int count, unsigned long long end)
+{
+    static char why[160];
+    sd_bus* connection = nullptr;
+    if (const char* unopened = open_session_bus(connection))
+        return unopened;
     const unsigned long long allowed = microseconds_until(end);
     waiting = 0;
     bus_answered = bus_failed = false;

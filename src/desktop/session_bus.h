@@ -36,3 +36,13 @@ struct BusQuery {
 // session bus did not answer within 5 s", "org.kde.KWin did not answer on
 // the session bus within 5 s" (the bus did; the service is stopped).
 const char* ask_session_bus(BusQuery* queries, int count, unsigned long long end);
+
+// One call that changes something, on a service already running, waited
+// for until `end`: null once the service took it, else why not ("the
+// session bus cannot be reached", "org.kde.kglobalaccel did not take it:
+// The name is not activatable"). A boolean property set through
+// Properties.Set, or a method given one string.
+const char* set_bus_boolean(const char* service, const char* path, const char* interface, const char* property,
+                            bool value, unsigned long long end);
+const char* call_bus_method(const char* service, const char* path, const char* interface, const char* method,
+                            const char* argument, unsigned long long end);

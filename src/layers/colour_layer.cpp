@@ -48,6 +48,15 @@ void describe_layer(const ColourLayer& layer, char* line, std::size_t room)
         append_text(line, room, ": ");
         append_text(line, room, layer.undo);
     }
+    append_layer_resume(layer, line, room);
+}
+
+void append_layer_resume(const ColourLayer& layer, char* line, std::size_t room)
+{
+    if (!layer.resume[0])
+        return;
+    append_text(line, room, layer.undo[0] ? "; to resume it, run: " : ": to resume it, run: ");
+    append_text(line, room, layer.resume);
 }
 
 void write_json_layers(std::FILE* out, const LayerList& list)
@@ -78,6 +87,8 @@ void write_json_layers(std::FILE* out, const LayerList& list)
         write_json_string_or_null(out, layer.detail[0] ? layer.detail : nullptr);
         write_json_key(out, "undo");
         write_json_string_or_null(out, layer.undo[0] ? layer.undo : nullptr);
+        write_json_key(out, "resume");
+        write_json_string_or_null(out, layer.resume[0] ? layer.resume : nullptr);
         write_json_key(out, "colours");
         std::fputs(layer.colours ? "true}" : "false}", out);
     }

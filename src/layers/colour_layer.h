@@ -26,6 +26,12 @@ enum class LayerState {
     set,                     // an output's property, set other than neutral
 };
 
+// The way its owner offers to switch it off for now, which gamma-reset
+// --all takes: gsd-color's switch for today, KWin's shortcut that toggles
+// its suspension, hyprsunset's identity, a program's own toggle
+// (SIGUSR1). None where there is no such way, or it would do nothing.
+enum class SwitchWay { none, gnome_for_today, kde_shortcut, hyprsunset_identity, program_toggle };
+
 // Every field is zero until it is told: a list of them takes no room in
 // the Windows exe's file.
 struct ColourLayer {
@@ -36,6 +42,10 @@ struct ColourLayer {
     LayerState state = LayerState::cannot_be_told;
     char detail[128] = "";          // "2790 K, 01:15 to 00:00"; empty where there is nothing to add
     char undo[400] = "";            // in words; empty where there is nothing to undo
+    // The command that brings it back where it is switched off for now (off
+    // until tomorrow, suspended, a program's tint toggled off); else empty.
+    char resume[240] = "";
+    SwitchWay way = SwitchWay::none;
     bool colours = false;           // it colours the screen now, or a program may, and a reset does not change it
     bool said = false;              // the check gives it a line of its own
 };
@@ -62,6 +72,10 @@ void describe_layer(const ColourLayer& layer, char* line, std::size_t room);
 // " (2790 K, 01:15 to 00:00)", the layer's detail as its line gives it;
 // nothing where it has none.
 void append_layer_detail(const ColourLayer& layer, char* line, std::size_t room);
+
+// ": to resume it, run: COMMAND" (after an undo, "; to resume ..."),
+// where the layer has a resume command; nothing otherwise.
+void append_layer_resume(const ColourLayer& layer, char* line, std::size_t room);
 
 // The document's "layers": a list of every record, in the list's order.
 void write_json_layers(std::FILE* out, const LayerList& list);

@@ -7,6 +7,15 @@
 
 namespace {
 
+// The commands that bring back what gamma-reset --all switched off: the
+// owner's own switch for today, and KWin's shortcut again (which also
+// resumes a suspension by the same shortcut pressed in Plasma).
+constexpr const char* gnome_resume = "busctl --user set-property org.gnome.SettingsDaemon.Color "
+                                     "/org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color "
+                                     "DisabledUntilTomorrow b false";
+constexpr const char* kde_resume = "busctl --user call org.kde.kglobalaccel /component/kwin "
+                                   "org.kde.kglobalaccel.Component invokeShortcut s \"Toggle Night Color\"";
+
 void append_kelvin(ColourLayer& layer, const char* before, int kelvin)
 {
     append_text(layer.detail, sizeof layer.detail, before);
@@ -37,6 +46,10 @@ void read_gnome_state(const DesktopColours& colours, ColourLayer& light)
         append_kelvin(light, "to ", colours.target_kelvin);
     else if (light.colours && colours.kelvin > 0)
         append_kelvin(light, "", colours.kelvin);
+    if (light.colours)
+        light.way = SwitchWay::gnome_for_today;
+    if (off_for_today)
+        append_text(light.resume, sizeof light.resume, gnome_resume);
 }
 
 // KWin's, in its own words: its switch, a program that suspends it
@@ -60,6 +73,11 @@ void read_kde_state(const DesktopColours& colours, ColourLayer& light)
         append_kelvin(light, "to ", colours.target_kelvin);
     else if (light.colours && colours.kelvin > 0)
         append_kelvin(light, "", colours.kelvin);
+    // Only where it is known not to be suspended: the shortcut flips it.
+    if (light.colours && colours.inhibited == 0)
+        light.way = SwitchWay::kde_shortcut;
+    if (colours.enabled != 0 && colours.inhibited == 1)
+        append_text(light.resume, sizeof light.resume, kde_resume);
 }
 
 void add_night_light(const DesktopColours& colours, bool compositor, LayerList& list, DesktopLayers& layers)
@@ -131,6 +149,7 @@ void add_hyprsunset(const DesktopColours& colours, LayerList& list, DesktopLayer
     append_text(layer->undo, sizeof layer->undo,
                 gamma != 100 ? "run: hyprctl hyprsunset gamma 100; hyprctl hyprsunset identity true, or stop hyprsunset"
                              : "run: hyprctl hyprsunset identity true, or stop hyprsunset");
+    layer->way = SwitchWay::hyprsunset_identity;
 }
 
 }  // namespace
@@ -166,4 +185,14 @@ void refuse_choice_under_compositor(Failure& failure, const char* const* names, 
     failure = {FailureKind::unknown_name, shown,
                "cannot be chosen: the Wayland compositor owns gamma here and shows its monitors to no other "
                "program"};
+}
+
+void describe_hyprsunset_resume(int gamma, char* out, std::size_t room)
+{
+    out[0] = '\0';
+    append_text(out, room, "hyprctl hyprsunset identity false");
+    if (gamma == 100)
+        return;
+    append_text(out, room, "; hyprctl hyprsunset gamma ");
+    append_number(out, room, static_cast<unsigned long>(gamma));
 }

@@ -26,6 +26,11 @@ DesktopLayers add_desktop_layers(const DesktopColours& colours, bool compositor,
 // (3500 K) and sets this ramp: switch it off ...". Nothing where it is not on.
 void describe_desktop_on_monitor(const DesktopLayers& layers, char* line, std::size_t room);
 
+// The commands that bring hyprsunset back from its identity at gamma
+// 100 %, given its gamma before: "hyprctl hyprsunset identity false;
+// hyprctl hyprsunset gamma 80".
+void describe_hyprsunset_resume(int gamma, char* out, std::size_t room);
+
 // Where the compositor owns gamma, a monitor chosen by name is refused as
 // the command line's mistake: there are no monitors to choose from.
 void refuse_choice_under_compositor(Failure& failure, const char* const* names, int count);

@@ -20,7 +20,30 @@ const char* const ramp_programs[] = {"redshift", "redshift-gtk",  "redshift-qt",
 #endif
 const int ramp_program_count = sizeof ramp_programs / sizeof ramp_programs[0];
 
-void add_program_layers(const ProgramList& programs, bool compositor, LayerList& list)
+namespace {
+
+// Whether the program toggles its tint on SIGUSR1: redshift and gammastep
+// in their continuous mode only. A one-shot run (-O, -o, -x, -p) and the
+// redshift-gtk and gammastep-indicator wrappers have no handler for it,
+// and it ends them.
+bool toggles_on_signal(const RunningProgram& program)
+{
+    if (!platform_has_desktops || !program.arguments ||
+        (std::strcmp(program.name, "redshift") && std::strcmp(program.name, "gammastep")))
+        return false;
+    // Short options, alone or together ("-vO"), before a value.
+    for (const char* at = program.arguments; (at = std::strstr(at, " -")) != nullptr;) {
+        at += 2;
+        for (; *at >= 'A' && *at <= 'z' && *at != ' '; ++at)
+            if (std::strchr("Ooxp", *at))
+                return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void add_program_layers(const ProgramList& programs, bool compositor, bool ramps_off, LayerList& list)
 {
     compositor = platform_has_desktops && compositor;
     for (int i = 0; i < programs.count; ++i) {
@@ -36,10 +59,27 @@ void add_program_layers(const ProgramList& programs, bool compositor, LayerList&
             return;
         layer->process_id = program.process_id;
         layer->state = LayerState::running;
-        layer->said = layer->colours = true;
+        layer->said = true;
+        // Its tint can be told only from the ramps it sets: off where they
+        // are as they should be.
+        const bool tint_off = !compositor && !ramps_off;
+        layer->colours = !tint_off;
+        const bool toggles = toggles_on_signal(program);
         append_text(layer->detail, sizeof layer->detail,
                     compositor ? "it may hold the compositor's gamma control"
+                    : tint_off ? "the ramps are neutral: its tint is off, by day or switched off"
                                : "it keeps setting the gamma ramp, so a reset will not last");
+        // Under a compositor its tint cannot be told, and a toggle could
+        // as well switch it on.
+        if (toggles && !compositor && ramps_off)
+            layer->way = SwitchWay::program_toggle;
+        if (tint_off) {
+            if (toggles) {
+                append_text(layer->resume, sizeof layer->resume, "kill -USR1 ");
+                append_number(layer->resume, sizeof layer->resume, program.process_id);
+            }
+            continue;
+        }
 #ifdef _WIN32
         append_text(layer->undo, sizeof layer->undo, "quit it, or end it in Task Manager");
 #else

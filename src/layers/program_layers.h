@@ -10,8 +10,12 @@
 extern const char* const ramp_programs[];
 extern const int ramp_program_count;
 
-// A layer for each program found, running: on X11 and Windows it keeps
-// setting the ramp, so a reset will not last; where the compositor owns
-// gamma (`compositor`), it may hold the compositor's gamma control, which
-// the compositor does not tell.
-void add_program_layers(const ProgramList& programs, bool compositor, LayerList& list);
+// A layer for each program found, running: on X11 and Windows, where a
+// monitor's ramp is off (`ramps_off`), it keeps setting the ramp, so a
+// reset will not last, and where none is, its tint is off now; where the
+// compositor owns gamma (`compositor`), it may hold the compositor's
+// gamma control, which the compositor does not tell. redshift and
+// gammastep in their continuous mode have their own toggle: the way to
+// switch a tint off that shows on the ramps, and to resume one that does
+// not.
+void add_program_layers(const ProgramList& programs, bool compositor, bool ramps_off, LayerList& list);

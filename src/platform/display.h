@@ -179,10 +179,13 @@ struct LoadResult {
 LoadResult load_tables(Display* display, const TargetList& list, const std::uint16_t* const* tables);
 
 // A program found running that sets gamma ramps again, by its
-// executable's name.
+// executable's name, with the arguments it was started with after its
+// name, each after one space (" -l 55:12"; "" without any), where the
+// system tells them: null on Windows.
 struct RunningProgram {
     const char* name;
     unsigned long process_id;
+    const char* arguments = nullptr;
 };
 
 struct ProgramList {
@@ -279,3 +282,26 @@ constexpr bool platform_has_desktops = true;
 // gamma or a ramp is not neutral, a reset where the compositor owns gamma
 // or, once it took, a ramp was off before it. Valid until the next call.
 DesktopColours read_desktop_colours();
+
+// What a desktop keeps of the colours, switched off for now through its
+// owner's own way, for gamma-reset --all, where the platform has such
+// desktops (platform_has_desktops); each waits within the run's
+// time and returns null once its owner took the request, else why not
+// ("org.kde.kglobalaccel is not on the session bus"). None changes a
+// setting the user made, ends a process, or asks for gamma control.
+// GNOME's Night Light, for the rest of the day: gsd-color's own
+// DisabledUntilTomorrow, which it clears when its schedule next ends.
+const char* switch_off_gnome_night_light();
+// KDE's night light: KWin's global shortcut "Toggle Night Color", which
+// flips its suspension, taken after the call returns.
+const char* toggle_kde_night_light();
+// hyprsunset: its identity, at gamma 100 %, until its next profile.
+const char* set_hyprsunset_identity();
+// A program's own toggle, SIGUSR1, for redshift and gammastep running in
+// their continuous mode, which fade their tint out or in on it.
+const char* toggle_program(unsigned long process_id);
+
+// Gives every wait from now on the run's whole time again (run_seconds on
+// Linux): each step of gamma-reset --all asks its owners anew.
+void restart_run_time();
+

@@ -473,3 +473,6 @@ ProgramList find_programs(const char* const* names, int count, bool)
     CloseHandle(snapshot);
     return list;
 }
+
+// Windows' calls keep no clock of this program's: nothing to restart.
+void restart_run_time() {}

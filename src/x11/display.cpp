@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "connection.h"
 #include "crtcs.h"
@@ -336,6 +337,9 @@ LoadResult load_tables(Display* display, const TargetList& list, const std::uint
 void close_display(Display* display)
 {
     close_connection(display->x);
+    // As new for the next opening: --all opens the display more than once.
+    display->~Display();
+    new (display) Display{};
 }
 
 // X11 keeps nothing of the kind: what colours a screen past the ramp there
@@ -353,4 +357,9 @@ DesktopColours read_desktop_colours()
     read_desktop_night_light(colours, end);
     read_hyprsunset(colours, end);
     return colours;
+}
+
+void restart_run_time()
+{
+    restart_run_end();
 }

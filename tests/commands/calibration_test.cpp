@@ -115,12 +115,8 @@ TEST(CheckCommand, KnowsEachMonitorsCalibration)
                 EXPECT_NE(written.find(std::string("\"profile\": ") + c.profile + "}"), std::string::npos)
                     << c.name << ": " << written;
             } else {
-                // A ramp off the identity, even one that holds its calibration,
-                // has the desktop asked whether its night light set it.
-                const bool desktop_asked = platform_has_desktops && std::string(c.state) != "exact";
-                EXPECT_EQ(written, "[open][list]" + std::string(desktop_asked ? "[desktop]" : "") +
-                                       platform_words(c.line) + (c.status == 1 ? "[programs]" : "") +
-                                       "[settings][close]")
+                EXPECT_EQ(written, platform_marks("[open][list][desktop]" + platform_words(c.line) +
+                                                  (c.status == 1 ? "[programs]" : "{programs}") + "[settings][close]"))
                     << c.name;
             }
             EXPECT_EQ(run.status, c.status) << c.name;
@@ -144,7 +140,8 @@ TEST(Calibration, NamesAProfileWhoseCalibrationWindowsAppliesBeneathTheRamp)
                            : "; its profile \"Panel MHC2\" has an MHC2 tag, whose calibration Windows applies beneath "
                              "the ramp, where no reset reaches: to remove it, take the profile off the display in "
                              "Color Management";
-    EXPECT_EQ(run.out, "[open][list]DISPLAY1: 256 entries, exact identity" + beneath + "\n[settings][close]");
+    EXPECT_EQ(run.out,
+              platform_marks("[open][list][desktop]DISPLAY1: 256 entries, exact identity" + beneath + "\n{programs}[settings][close]"));
     EXPECT_EQ(run.status, 0);
     run = run_check(true);
     EXPECT_NE(run.out.find("\"profile\": {\"name\": \"Panel MHC2\", \"calibration\": \"none\", \"mhc2\": true}"),

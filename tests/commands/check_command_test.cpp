@@ -43,8 +43,8 @@ TEST(CheckCommand, OneLineAMonitorAndAStatusAsAPersonSeesIt)
         int status;
     } cases[] = {
         {"all neutral", true, {neutral_one, without},
-         "[open][list]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
-         "\\\\.\\DISPLAY3: no gamma ramp\n[settings][close]",
+         "[open][list][desktop]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
+         "\\\\.\\DISPLAY3: no gamma ramp\n{programs}[settings][close]",
          "", 0},
         {"one not", true, {neutral_one, dark_one},
          "[open][list][desktop]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
@@ -52,27 +52,27 @@ TEST(CheckCommand, OneLineAMonitorAndAStatusAsAPersonSeesIt)
          "100%, top red 0% green 100% blue 100%\n[programs][settings][close]",
          "", 1},
         {"as the server left it", true, {server_one},
-         "[open][list]DUMMY0 (CRTC 0x3e): 256 entries, near the identity (off by at most 255)\n[settings][close]",
+         "[open][list][desktop]DUMMY0 (CRTC 0x3e): 256 entries, near the identity (off by at most 255)\n{programs}[settings][close]",
          "", 0},
         {"off CRTCs, one not neutral", true, {off_neutral, neutral_one, off_dark},
-         "[open][list]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
-         "2 CRTCs that drive no monitor: 1 not neutral (a reset loads the identity there too)\n[settings][close]",
+         "[open][list][desktop]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
+         "2 CRTCs that drive no monitor: 1 not neutral (a reset loads the identity there too)\n{programs}[settings][close]",
          "", 0},
         {"an off CRTC, neutral, beside a monitor that is not", true, {dark_one, off_neutral},
          "[open][list][desktop]HDMI-1 (CRTC 0x40): 256 entries, not the identity: tinted, off by up to 65535 "
          "at input 100%, top red 0% green 100% blue 100%\n1 CRTC that drives no monitor: neutral\n[programs][settings][close]",
          "", 1},
         {"1024 entries", true, {fitted_one, nudged_one},
-         "[open][list]DP-2 (CRTC 0x41): 1024 entries, exact identity\n"
-         "DP-3 (CRTC 0x42): 1024 entries, near the identity (off by at most 1)\n[settings][close]",
+         "[open][list][desktop]DP-2 (CRTC 0x41): 1024 entries, exact identity\n"
+         "DP-3 (CRTC 0x42): 1024 entries, near the identity (off by at most 1)\n{programs}[settings][close]",
          "", 0},
         {"one unreadable, the others told", true,
          {neutral_one,
           {.name = "HDMI-1 (CRTC 0x40)", .monitor = "HDMI-1", .crtc = 0x40, .size = 256, .unreadable = "X error 8"},
           {.name = "DP-2 (CRTC 0x41)", .monitor = "DP-2", .crtc = 0x41, .size = 256, .unreadable = "X error 8"}},
-         "[open][list]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
+         "[open][list][desktop]DP-1 (CRTC 0x3f): 256 entries, exact identity\n"
          "HDMI-1 (CRTC 0x40): could not be read: X error 8\n"
-         "DP-2 (CRTC 0x41): could not be read: X error 8\n[settings][close]",
+         "DP-2 (CRTC 0x41): could not be read: X error 8\n{programs}[settings][close]",
          "gamma-reset: could not read the gamma ramps: HDMI-1 (CRTC 0x40): X error 8 (and 1 more monitor)\n", 2},
         {"no display", false, {}, "[open]", "gamma-reset: could not read the gamma ramps: no display here\n", 2},
         // Where Windows maps colours itself the line says so, whatever the
@@ -86,9 +86,9 @@ TEST(CheckCommand, OneLineAMonitorAndAStatusAsAPersonSeesIt)
          "\\\\.\\DISPLAY2: 256 entries, not the identity: tinted, off by up to 65535 at input 100%, top red 0% "
          "green 100% blue 100%; automatic colour management on: Windows maps colours itself, the ramp is not "
          "all you see\n"
-         "\\\\.\\DISPLAY3: 256 entries, exact identity\n[settings][close]",
+         "\\\\.\\DISPLAY3: 256 entries, exact identity\n{programs}[settings][close]",
          "", 0},
-        {"none has a ramp", true, {without}, "[open][list]\\\\.\\DISPLAY3: no gamma ramp\n[close]",
+        {"none has a ramp", true, {without}, "[open][list][desktop]\\\\.\\DISPLAY3: no gamma ramp\n[close]",
          "gamma-reset: could not read the gamma ramps: no monitor has a gamma ramp\n", 2},
     };
     for (const auto& c : cases) {
@@ -127,7 +127,7 @@ TEST(CheckCommand, AFailureComesAfterTheLinesBeforeIt)
     std::fclose(err);
     std::FILE* log = std::fopen(path.c_str(), "rb");
     ASSERT_TRUE(log);
-    EXPECT_EQ(contents(log), "[open][list]\\\\.\\DISPLAY3: no gamma ramp\n"
+    EXPECT_EQ(contents(log), "[open][list][desktop]\\\\.\\DISPLAY3: no gamma ramp\n"
                              "gamma-reset: could not read the gamma ramps: no monitor has a gamma ramp\n"
                              "[close]");
     std::remove(path.c_str());
@@ -241,7 +241,8 @@ TEST(CheckCommand, ReadsTheChosenMonitorsAndRefusesAnUnknownName)
     recording.targets = {{.name = "DP-1 (CRTC 0x3f)", .monitor = "DP-1", .size = 256, .ramp = neutral.red()},
                          {.name = "HDMI-1 (CRTC 0x40)", .monitor = "HDMI-1", .size = 256, .ramp = neutral.red()}};
     CommandRun run = run_check(false, {"HDMI-1"});
-    EXPECT_EQ(run.out, "[open][list]HDMI-1 (CRTC 0x40): 256 entries, exact identity\n[settings][close]");
+    EXPECT_EQ(run.out,
+              platform_marks("[open][list][desktop]HDMI-1 (CRTC 0x40): 256 entries, exact identity\n{programs}[settings][close]"));
     EXPECT_EQ(run.status, 0);
     run = run_check(false, {"HDMI-2"});
     EXPECT_EQ(run.out, "[open][list][close]");
@@ -281,12 +282,18 @@ TEST(CheckCommand, NamesTheProgramsThatSetTheRampAgain)
     EXPECT_NE(run.out.find("\"layers\": [\n  {\"kind\": \"program\", \"name\": \"" + name +
                            "\", \"monitor\": null, \"process_id\": 4242, \"state\": \"running\", \"detail\": \"it "
                            "keeps setting the gamma ramp, so a reset will not last\", \"undo\": \"" +
-                           undo + "\", \"colours\": true}]}"),
+                           undo + "\", \"resume\": null, \"colours\": true}]}"),
               std::string::npos)
         << run.out;
+    // With neutral ramps, its tint is off now; on Windows, where a
+    // program has no toggle to resume it by, it is not looked for.
     recording.targets[0].ramp = neutral.red();
     run = run_check(false);
-    EXPECT_EQ(run.out, "[open][list]DP-1: 256 entries, exact identity\n[settings][close]");
+    EXPECT_EQ(run.out, platform_has_desktops
+                           ? "[open][list][desktop]DP-1: 256 entries, exact identity\n[programs][settings]" + name +
+                                 " (process 4242): running (the ramps are neutral: its tint is off, by day or "
+                                 "switched off)\n[close]"
+                           : "[open][list]DP-1: 256 entries, exact identity\n[settings][close]");
     EXPECT_EQ(run.status, 0);
 }
 
@@ -323,7 +330,7 @@ TEST(CheckCommand, SaysWhatTheOutputsSetPastTheRamp)
         {"Broadcast RGB limited", limited, broadcast,
          "\"layers\": [\n  {\"kind\": \"output property\", \"name\": \"Broadcast RGB\", \"monitor\": \"DP-1\", "
          "\"process_id\": null, \"state\": \"set\", \"detail\": \"Limited 16:235, which washes colours out\", "
-         "\"undo\": \"xrandr --output DP-1 --set \\\"Broadcast RGB\\\" Full\", \"colours\": true}]",
+         "\"undo\": \"xrandr --output DP-1 --set \\\"Broadcast RGB\\\" Full\", \"resume\": null, \"colours\": true}]",
          3},
         {"a colour matrix", matrix,
          "; a colour matrix (CTM) is set past the ramp: xrandr --output DP-1 --set CTM "

@@ -91,6 +91,15 @@ TEST(CommandLine, OptionsAnywhereUnknownOnesRefusedPlainWordsIgnored)
         {{"--check", "--calibration"}, Request::refused, "--calibration"},
         {{"--calibration", "--json"}, Request::refused, "--json"},
         {{"/calibration"}, slash_calibration, "/calibration"},
+        // --all switches off what colours every monitor, and is no check.
+        {{"--all"}, Request::all, nullptr},
+        {{"--calibration", "--all"}, Request::all, nullptr},
+        {{"--all", "--help"}, Request::help, nullptr},
+        {{"--all", "--monitor", "DP-1"}, Request::refused, "--all"},
+        {{"--monitor=DP-1", "--all"}, Request::refused, "--all"},
+        {{"--all", "--check"}, Request::refused, "--all"},
+        {{"--json", "--all"}, Request::refused, "--all"},
+        {{"all"}, Request::refused, "all"},
         // What mail and word processors make of "--check": a mistyped
         // option, as UTF-8 and as CP1252 bytes, never a reset.
         {{"\xe2\x80\x94" "check"}, Request::refused, "\xe2\x80\x94" "check"},
@@ -140,6 +149,10 @@ TEST(CommandLine, OptionsAnywhereUnknownOnesRefusedPlainWordsIgnored)
     EXPECT_EQ(read_command_line(0, nullptr).request, Request::reset);
     EXPECT_TRUE(read({"--calibration"}).calibration);
     EXPECT_EQ(read({"--calibration", "--check"}).refusal, Refusal::calibration_with_check);
+    EXPECT_TRUE(read({"--all", "--calibration"}).calibration);
+    EXPECT_EQ(read({"--all", "--monitor=DP-1"}).refusal, Refusal::all_with_choice);
+    EXPECT_EQ(read({"--check", "--all", "--json"}).refusal, Refusal::all_with_check);
+    EXPECT_EQ(read({"--all", "--json"}).refusal, Refusal::all_with_json);
     EXPECT_FALSE(read({}).calibration);
 }
 

@@ -14,6 +14,11 @@ constexpr const char* gnome_undo =
     "night-light-enabled false; for today only: busctl --user set-property org.gnome.SettingsDaemon.Color "
     "/org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color DisabledUntilTomorrow b true";
 constexpr const char* plasma6_undo = "switch it off in System Settings > Colors & Themes > Night Light";
+const std::string gnome_resume =
+    "busctl --user set-property org.gnome.SettingsDaemon.Color /org/gnome/SettingsDaemon/Color "
+    "org.gnome.SettingsDaemon.Color DisabledUntilTomorrow b false";
+const std::string kde_resume = "busctl --user call org.kde.kglobalaccel /component/kwin org.kde.kglobalaccel.Component "
+                               "invokeShortcut s \"Toggle Night Color\"";
 constexpr const char* compositor_error = "gamma-reset: could not read the gamma ramps: the compositor owns gamma here\n";
 
 }  // namespace
@@ -37,7 +42,7 @@ TEST(DesktopLayers, SaysWhatColoursTheScreenWhereTheCompositorOwnsGamma)
         // Switched off for the day, GNOME's stays active through its hours.
         {"GNOME, off until tomorrow",
          {.desktop = Desktop::gnome, .active = 1, .kelvin = 6500, .off_until_tomorrow = 1}, {},
-         "Night Light (GNOME): off until tomorrow\n", "", 0},
+         "Night Light (GNOME): off until tomorrow: to resume it, run: " + gnome_resume + "\n", "", 0},
         // On its way to the temperature its setting asks: a fade.
         {"GNOME, fading",
          {.desktop = Desktop::gnome, .active = 1, .kelvin = 5200, .off_until_tomorrow = 0, .enabled = 1,
@@ -75,7 +80,7 @@ TEST(DesktopLayers, SaysWhatColoursTheScreenWhereTheCompositorOwnsGamma)
         {"Plasma 6, suspended",
          {.desktop = Desktop::plasma6, .active = 0, .kelvin = 6500, .enabled = 1, .inhibited = 1,
           .daylight = 0, .target_kelvin = 3500},
-         {}, "Night Light (KDE): suspended\n", "", 0},
+         {}, "Night Light (KDE): suspended: to resume it, run: " + kde_resume + "\n", "", 0},
         {"Plasma 6, off",
          {.desktop = Desktop::plasma6, .active = 0, .kelvin = 6500, .enabled = 0, .inhibited = 0,
           .daylight = 0, .target_kelvin = 4500},
@@ -135,7 +140,7 @@ TEST(DesktopLayers, TellsScriptsAndTheResetWhatHoldsTheColours)
     EXPECT_EQ(run.out, "{\"version\": 4, \"monitors\": [],\n \"status\": 3, \"unused_crtcs\": null, \"error\": null, "
                        "\"layers\": [\n  {\"kind\": \"night light\", \"name\": \"Night Color (KDE)\", \"monitor\": null, "
                        "\"process_id\": null, \"state\": \"on\", \"detail\": \"4000 K\", \"undo\": \"switch it off in "
-                       "System Settings > Display and Monitor > Night Color\", \"colours\": true}]}\n");
+                       "System Settings > Display and Monitor > Night Color\", \"resume\": null, \"colours\": true}]}\n");
     EXPECT_EQ(run.status, 3);
 
     run = run_reset(false);
@@ -170,11 +175,12 @@ TEST(DesktopLayers, NamesTheNightLightOnTheLineOfAMonitorWhoseRampItSet)
                            "Settings > Colors & Themes > Night Light\nDP-2"),
               std::string::npos)
         << run.out;
-    // Every ramp neutral: the desktop is not asked.
+    // Every ramp neutral: the night light, on, sets none of them now.
     recording.targets.resize(1);
     recording.targets[0].ramp = neutral.red();
     run = run_check(false);
-    EXPECT_EQ(run.out, "[open][list]DP-1: 256 entries, exact identity\n[settings][close]");
+    EXPECT_EQ(run.out, "[open][list][desktop]DP-1: 256 entries, exact identity\n[programs][settings][close]");
+    EXPECT_EQ(run.status, 0);
 }
 
 #endif

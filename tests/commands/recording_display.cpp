@@ -190,3 +190,29 @@ ColourSettings read_colour_settings(bool calibration_loading)
     settings.loads_calibrations = calibration_loading ? recording.loads_calibrations : -1;
     return settings;
 }
+
+const char* switch_off_gnome_night_light()
+{
+    mark("[switch off GNOME]");
+    return nullptr;
+}
+
+const char* toggle_kde_night_light()
+{
+    mark("[toggle KDE]");
+    return nullptr;
+}
+
+const char* set_hyprsunset_identity()
+{
+    mark("[hyprsunset identity]");
+    return nullptr;
+}
+
+const char* toggle_program(unsigned long process_id)
+{
+    mark(("[toggle " + std::to_string(process_id) + "]").c_str());
+    return nullptr;
+}
+
+void restart_run_time() {}

@@ -49,12 +49,16 @@ struct RecordingDisplay {
 extern RecordingDisplay recording;
 
 // The marks a test expects, as this platform makes them: "[desktop]" only
-// where there are desktops to ask.
+// where there are desktops to ask, and "{programs}", the look for programs
+// of a check whose ramps are neutral, only where a program's tint can be
+// switched off and resumed (a program's toggle), as "[programs]".
 inline std::string platform_marks(std::string marks)
 {
-    const std::string desktop = "[desktop]";
+    const std::string desktop = "[desktop]", programs = "{programs}";
     for (std::size_t at; !platform_has_desktops && (at = marks.find(desktop)) != std::string::npos;)
         marks.erase(at, desktop.size());
+    for (std::size_t at; (at = marks.find(programs)) != std::string::npos;)
+        marks.replace(at, programs.size(), platform_has_desktops ? "[programs]" : "");
     return marks;
 }
 

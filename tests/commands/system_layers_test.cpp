@@ -74,8 +74,8 @@ TEST(CheckCommand, NamesWhatTheSystemKeepsApartFromTheRamps)
         int status;
     } cases[] = {
         {"never set", kept(nullptr, nullptr, 600), plain, "",
-         light + "\"off\", \"detail\": null, \"undo\": null, \"colours\": false},\n  " + filter +
-             "\"off\", \"detail\": null, \"undo\": null, \"colours\": false}]",
+         light + "\"off\", \"detail\": null, \"undo\": null, \"resume\": null, \"colours\": false},\n  " + filter +
+             "\"off\", \"detail\": null, \"undo\": null, \"resume\": null, \"colours\": false}]",
          0},
         // 00:30, outside its hours (01:15 to 00:00): switched on by hand.
         {"switched on", kept(&state_on, &example, 30), plain, "Night light: on (2790 K, 01:15 to 00:00)" + switch_off,
@@ -103,7 +103,7 @@ TEST(CheckCommand, NamesWhatTheSystemKeepsApartFromTheRamps)
         {"greyscale, with the hotkey", with_filter(0, 1), plain,
          "Colour filter: on (Grayscale): press Win+Ctrl+C, or " + filter_undo,
          filter + "\"on\", \"detail\": \"Grayscale\", \"undo\": \"press Win+Ctrl+C, or " + filter_undo +
-             "\", \"colours\": true}",
+             "\", \"resume\": null, \"colours\": true}",
          3},
         {"tritanopia, without the hotkey", with_filter(5, 0), plain,
          "Colour filter: on (Blue-yellow (tritanopia)): " + filter_undo,
@@ -159,7 +159,7 @@ TEST(CheckCommand, SaysWhereTheSystemDoesNotLoadCalibrations)
         {"off, with a calibration", &calibrated, 0, true,
          loading + "\"off\", \"detail\": \"calibrations are lost at sign-in\""},
         {"on, with a calibration", &calibrated, 1, false,
-         loading + "\"on\", \"detail\": null, \"undo\": null, \"colours\": false}"},
+         loading + "\"on\", \"detail\": null, \"undo\": null, \"resume\": null, \"colours\": false}"},
         {"cannot be told, with a calibration", &calibrated, -1, false, loading + "\"cannot be told\""},
         {"off, without a calibration: not asked", &plain, 0, false, "\"Colour filter\""},
     };
