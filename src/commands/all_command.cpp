@@ -132,7 +132,8 @@ const char* switch_off(const ColourLayer& layer)
 // their fade; a program's tint gone from the ramps.
 bool settled(SwitchWay way, const DesktopColours& desktop, bool compositor, bool ramps_off)
 {
-    const bool faded = compositor || desktop.active == 0 || desktop.kelvin >= 6500 || desktop.kelvin == 0;
+    // At its daylight temperature; KWin stops "running" before its fade.
+    const bool faded = compositor || desktop.kelvin >= 6500 || desktop.kelvin == 0;
     switch (way) {
     case SwitchWay::gnome_for_today: return desktop.off_until_tomorrow == 1 && faded;
     case SwitchWay::kde_shortcut: return desktop.inhibited == 1 && faded;
@@ -290,7 +291,7 @@ bool tell_layers(std::FILE* out, const Reading& before, const Action* actions, c
         const bool off = now && (!now->colours || layer.way == SwitchWay::hyprsunset_identity);
         if (action.outcome == Outcome::asked && off) {
             const bool fading = now->state == LayerState::off_until_tomorrow || now->state == LayerState::suspended
-                                    ? after.desktop.kelvin > 0 && after.desktop.kelvin < 6500 && after.desktop.active != 0
+                                    ? after.desktop.kelvin > 0 && after.desktop.kelvin < 6500
                                     : false;
             describe_switched(layer, *now, after.desktop, fading, line, sizeof line);
         } else if (action.outcome == Outcome::asked && !now) {
@@ -311,7 +312,7 @@ bool tell_layers(std::FILE* out, const Reading& before, const Action* actions, c
             } else {
                 append_text(why, sizeof why, why_left(layer, before.compositor));
             }
-            describe_left(now ? *now : layer, why, line, sizeof line);
+            describe_left(now && now->colours ? *now : layer, why, line, sizeof line);
         }
         write_line(out, line);
     }

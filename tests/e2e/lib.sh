@@ -163,6 +163,51 @@ bus_has() {
 # GNOME's colour daemon on the session bus, as bus_property takes it.
 GNOME_COLOR=(org.gnome.SettingsDaemon.Color /org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color)
 
+# The commands that gamma-reset prints to resume what --all switched off:
+# GNOME's Night Light for the rest of the day, and KDE's (either release)
+# through KWin's shortcut.
+GNOME_RESUME='busctl --user set-property org.gnome.SettingsDaemon.Color /org/gnome/SettingsDaemon/Color org.gnome.SettingsDaemon.Color DisabledUntilTomorrow b false'
+KDE_RESUME='busctl --user call org.kde.kglobalaccel /component/kwin org.kde.kglobalaccel.Component invokeShortcut s "Toggle Night Color"'
+GNOME_ALL_LINE="Night Light (GNOME): switched off until tomorrow (its setting stays on); to resume it, run: $GNOME_RESUME"
+# Where the compositor owns gamma, --all does not wait for the fade.
+GNOME_ALL_FADING_LINE="Night Light (GNOME): switched off until tomorrow (its setting stays on), fading back to neutral; to resume it, run: $GNOME_RESUME"
+GNOME_RESUME_LINE="Night Light (GNOME): off until tomorrow: to resume it, run: $GNOME_RESUME"
+
+# Whether `$2 --check` ends with status $1.
+check_status_is() {
+    local want=$1 got=0
+    "$2" --check > /dev/null 2>&1 || got=$?
+    [ "$got" -eq "$want" ]
+}
+
+# Whether $OUT has the line $1.
+expect_stdout_line() {
+    grep -qxF -- "$1" "$OUT" || { cat "$OUT" >&2; fail "no line: $1"; }
+}
+
+# gamma-reset --all ($1) where GNOME's Night Light is on: status 0, its
+# line; Night Light's own setting still on; a check right after and 5 s
+# later neutral (status 0 on X11, $2 under a compositor, where the check
+# says nothing of monitors), naming it off until tomorrow; the printed
+# command brings it back.
+expect_gnome_switched_off_for_today() {
+    local reset=$1 neutral=$2
+    run_captured "$reset" --all
+    expect_status 0
+    grep -qxF -e "$GNOME_ALL_LINE" -e "$GNOME_ALL_FADING_LINE" "$OUT" || { cat "$OUT" >&2; fail "no line: $GNOME_ALL_LINE"; }
+    [ "$(gsettings get org.gnome.settings-daemon.plugins.color night-light-enabled)" = true ] ||
+        fail "--all changed Night Light's setting"
+    for wait in 0 5; do
+        sleep "$wait"
+        run_captured "$reset" --check
+        expect_status "$neutral"
+        expect_stdout_line "$GNOME_RESUME_LINE"
+    done
+    eval "$GNOME_RESUME"
+    wait_for "Night Light back at 3500 K" gnome_temperature_is 3500
+    echo "ok: --all switched GNOME's Night Light off until tomorrow, and its resume brought it back"
+}
+
 # Switches GNOME's Night Light on all day at $1 K, as a person does in
 # Settings, and waits for its fade to reach it; gsd-color must be running.
 gnome_night_light_on() {
@@ -226,6 +271,41 @@ kde_night_light() {
 }
 kde_night_light_is() {
     bus_property "${KDE_NIGHT_LIGHT[@]}" "$1" | grep -qF "$2"
+}
+
+# gamma-reset --all ($1) where KDE's night light is on: status 0, its
+# line; KWin's own `inhibited` true; a check right after and 5 s later
+# neutral (status $2), naming it suspended; the printed command resumes it.
+expect_kde_suspended_by_all() {
+    local reset=$1 neutral=$2
+    run_captured "$reset" --all
+    expect_status 0
+    expect_stdout_line "$KDE_LIGHT: suspended until its shortcut is pressed again (its setting stays on); to resume it, run: $KDE_RESUME"
+    kde_night_light_is inhibited '<true>' || fail "KWin's night light not inhibited after --all"
+    for wait in 0 5; do
+        sleep "$wait"
+        run_captured "$reset" --check
+        expect_status "$neutral"
+        expect_stdout_line "$KDE_LIGHT: suspended: to resume it, run: $KDE_RESUME"
+    done
+    eval "$KDE_RESUME"
+    wait_for "KDE's night light resumed" kde_night_light_is inhibited '<false>'
+    echo "ok: --all suspended KDE's night light through its shortcut, and its resume brought it back"
+}
+
+# Starts the global-shortcut service, through which --all presses KWin's
+# shortcut: Plasma 6's kglobalacceld, or Plasma 5's kglobalaccel5, which
+# kwin_x11 needs running; kwin_wayland holds its own.
+start_global_shortcuts() {
+    local daemon
+    for daemon in /usr/lib/*/libexec/kglobalacceld /usr/bin/kglobalaccel5; do
+        [ -x "$daemon" ] || continue
+        "$daemon" </dev/null >"$WORK/kglobalaccel.log" 2>&1 &
+        SERVER_PIDS+=($!)
+        wait_for "the global-shortcut service" bus_has org.kde.kglobalaccel
+        return
+    done
+    fail "no global-shortcut service"
 }
 
 # Suspends KDE's night light as a program does, through $1, the

@@ -45,12 +45,16 @@ run_captured "$reset" --monitor Virtual-1
 expect_status 2
 expect_error_line "gamma-reset: Virtual-1 cannot be chosen: the Wayland compositor owns gamma here"
 
+# --all switches it off for today, through gsd-color's own switch; the
+# ramps are the compositor's.
+expect_gnome_switched_off_for_today "$reset" 0
+
 # Switched off for today, as the line's last undo does.
 gdbus call --session --dest "${GNOME_COLOR[0]}" --object-path "${GNOME_COLOR[1]}" --method org.freedesktop.DBus.Properties.Set \
     "${GNOME_COLOR[2]}" DisabledUntilTomorrow '<true>' >/dev/null
 off_for_today() { bus_property "${GNOME_COLOR[@]}" DisabledUntilTomorrow | grep -q 'true'; }
 wait_for "Night Light off for today" off_for_today
-expect_run_says 0 'Night Light (GNOME): off until tomorrow\n' "$reset" --check
+expect_run_says 0 "$GNOME_RESUME_LINE\n" "$reset" --check
 # Switched off for good: gsd-color still says "until tomorrow", GNOME's
 # setting says off.
 schema=org.gnome.settings-daemon.plugins.color

@@ -14,7 +14,7 @@ cp /usr/bin/kwin_wayland "$WORK/kwin_wayland"
 export WAYLAND_DISPLAY=gamma-reset-kde
 make_x11_reporter
 "$WORK/kwin_wayland" --virtual --socket "$WAYLAND_DISPLAY" --width 1024 --height 768 --no-lockscreen \
-    --no-global-shortcuts --no-kactivities --xwayland "$X11_REPORTER" </dev/null >"$WORK/kwin.log" 2>&1 &
+    --no-kactivities --xwayland "$X11_REPORTER" </dev/null >"$WORK/kwin.log" 2>&1 &
 SERVER_PIDS+=($!)
 wait_for_kde_night_light
 
@@ -33,9 +33,18 @@ wait_for_x11_report
 expect_xwayland_refused "$XWAYLAND_DISPLAY" "; $KDE_LIGHT: on (3500 K): $KDE_UNDO" 3 "$KDE_LIGHT: on (3500 K): $KDE_UNDO\n" \
     env DISPLAY="$XWAYLAND_DISPLAY" XAUTHORITY="$XWAYLAND_AUTHORITY" "$reset"
 
-# Suspended while a program holds the cookie; on again once it has gone.
+# --all suspends it through KWin's shortcut (KWin holds its own
+# global-shortcut service); the ramps are the compositor's.
+expect_kde_suspended_by_all "$reset" 0
+wait_for "KDE's night light at 3500 K again" kde_night_light_is currentTemperature 'uint32 3500>'
+
+# Suspended while a program holds the cookie; on again once it has gone,
+# --all having left it as it was.
 kde_night_light_inhibit "$hold_inhibit"
-expect_run_says 0 "$KDE_LIGHT: suspended\n" "$reset" --check
+expect_run_says 0 "$KDE_LIGHT: suspended: to resume it, run: $KDE_RESUME\n" "$reset" --check
+run_captured "$reset" --all
+expect_status 0
+expect_stdout "$PROGRESS"
 # KWin may still be on its way back to 3500 K then, or have reached it.
 kill "$INHIBITOR"
 wait_for "KDE's night light no longer suspended" kde_night_light_is inhibited '<false>'

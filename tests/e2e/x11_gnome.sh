@@ -53,6 +53,10 @@ run_captured "$reset"
 expect_status 0
 expect_error_line "gamma-reset: the ramps were reset, but something sets them again: Night Light (GNOME): on (3500 K): $undo"
 
+# --all switches it off for today, and the identity stays after the fade.
+expect_gnome_switched_off_for_today "$reset" 0
+wait_for "Night Light's ramp on DUMMY0 again" check_status_is 1 "$reset"
+
 # Its own undo: mutter puts the identity back, once its fade is done.
 gsettings set org.gnome.settings-daemon.plugins.color night-light-enabled false
 wait_for "the identity on DUMMY0 again" check_says "$reset" 'exact identity'

@@ -57,10 +57,9 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 expect_named 4500
-expect_stdout_line() { grep -qxF -- "$1" "$OUT" || { cat "$OUT" >&2; fail "no line: $1"; }; }
 expect_stdout_line "redshift (process $tool): running (it keeps setting the gamma ramp, so a reset will not last): stop it (kill $tool)"
 run_captured "${reset[@]}" --check --json
-expect_json "d['layers'] == [{'kind': 'program', 'name': 'redshift', 'monitor': None, 'process_id': $tool, 'state': 'running', 'detail': 'it keeps setting the gamma ramp, so a reset will not last', 'undo': 'stop it (kill $tool)', 'colours': True}]"
+expect_json "d['layers'] == [{'kind': 'program', 'name': 'redshift', 'monitor': None, 'process_id': $tool, 'state': 'running', 'detail': 'it keeps setting the gamma ramp, so a reset will not last', 'undo': 'stop it (kill $tool)', 'resume': None, 'colours': True}]"
 # A reset takes, and says that redshift sets the ramp again; over a
 # neutral ramp it looks for nothing.
 run_captured "${reset[@]}"
