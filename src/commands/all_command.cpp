@@ -1,8 +1,10 @@
 #include "all_command.h"
 
-#include <chrono>
 #include <cstring>
+#ifndef _WIN32
+#include <chrono>
 #include <thread>
+#endif
 
 #include "calibration.h"
 #include "colour_layer.h"
@@ -31,10 +33,11 @@ constexpr const char* failure_start = "gamma-reset: could not set the gamma ramp
 constexpr int settle_milliseconds[] = {0, 6000, 3000, 0, 5000};
 constexpr int poll_milliseconds = 100;
 
-// What colours the screen, read as a check reads it.
+// What colours the screen, read as a check reads it. Kept in zeroed
+// memory: the Windows exe's file holds no copy of it.
 struct Reading {
     LayerList layers;
-    DesktopColours desktop;
+    DesktopColours* desktop = nullptr;  // what the desktop told, where it has one
     bool compositor = false;  // the Wayland compositor owns gamma
     bool listed = false;      // the monitors were listed
     bool ramps_off = false;   // a monitor's ramp is off the identity, or its calibration where it holds none
@@ -60,21 +63,6 @@ bool any_monitor_off(const TargetList& list, ResampledRamps& identity)
     return false;
 }
 
-// The monitors' ramps, listed anew: whether one is off.
-bool ramps_now_off(ResampledRamps& identity, bool& listed)
-{
-    Failure failure;
-    Display* display = open_display(failure_start, 1, failure);
-    listed = false;
-    if (!display)
-        return false;
-    const TargetList list = list_targets(display, {nullptr, 0, true, true});
-    listed = list.failure.kind == FailureKind::none;
-    const bool off = listed && any_monitor_off(list, identity);
-    close_display(display);
-    return off;
-}
-
 void read_screen(ResampledRamps& identity, Reading& reading)
 {
     restart_run_time();
@@ -90,8 +78,8 @@ void read_screen(ResampledRamps& identity, Reading& reading)
     reading.listed = failure.kind == FailureKind::none;
     reading.ramps_off = reading.listed && any_monitor_off(list, identity);
     if constexpr (platform_has_desktops) {
-        reading.desktop = read_desktop_colours();
-        add_desktop_layers(reading.desktop, reading.compositor, reading.layers);
+        *reading.desktop = read_desktop_colours();
+        add_desktop_layers(*reading.desktop, reading.compositor, reading.layers);
     }
     if (reading.listed)
         add_output_layers(list, reading.layers);
@@ -127,6 +115,23 @@ const char* switch_off(const ColourLayer& layer)
     return "there is no way to switch it off";
 }
 
+// Windows has no owner to wait for, and its exe carries no clock.
+#ifndef _WIN32
+// The monitors' ramps, listed anew: whether one is off.
+bool ramps_now_off(ResampledRamps& identity, bool& listed)
+{
+    Failure failure;
+    Display* display = open_display(failure_start, 1, failure);
+    listed = false;
+    if (!display)
+        return false;
+    const TargetList list = list_targets(display, {nullptr, 0, true, true});
+    listed = list.failure.kind == FailureKind::none;
+    const bool off = listed && any_monitor_off(list, identity);
+    close_display(display);
+    return off;
+}
+
 // Whether an owner asked is where it was asked to go: GNOME and KDE off
 // for now, and where the ramps are this program's to reset, at the end of
 // their fade; a program's tint gone from the ramps.
@@ -151,7 +156,7 @@ void wait_to_settle(const Reading& before, const Action* actions, ResampledRamps
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     restart_run_time();
-    DesktopColours desktop = before.desktop;
+    DesktopColours desktop = *before.desktop;
     bool ramps_off = before.ramps_off;
     while (true) {
         const int waited = int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
@@ -173,6 +178,7 @@ void wait_to_settle(const Reading& before, const Action* actions, ResampledRamps
             ramps_off = ramps_now_off(identity, listed);
     }
 }
+#endif
 
 bool same_layer(const ColourLayer& a, const ColourLayer& b)
 {
@@ -291,9 +297,9 @@ bool tell_layers(std::FILE* out, const Reading& before, const Action* actions, c
         const bool off = now && (!now->colours || layer.way == SwitchWay::hyprsunset_identity);
         if (action.outcome == Outcome::asked && off) {
             const bool fading = now->state == LayerState::off_until_tomorrow || now->state == LayerState::suspended
-                                    ? after.desktop.kelvin > 0 && after.desktop.kelvin < 6500
+                                    ? after.desktop->kelvin > 0 && after.desktop->kelvin < 6500
                                     : false;
-            describe_switched(layer, *now, after.desktop, fading, line, sizeof line);
+            describe_switched(layer, *now, *before.desktop, fading, line, sizeof line);
         } else if (action.outcome == Outcome::asked && !now) {
             line[0] = '\0';
             append_name(layer, line, sizeof line);
@@ -339,6 +345,9 @@ int run_gamma_all(std::FILE* out, std::FILE* err, const CommandLine& command_lin
     build_linear_ramp(ramp);
     ResampledRamps identity(ramp);
     static Reading before, after;
+    static DesktopColours desktop_before, desktop_after;
+    before.desktop = &desktop_before;
+    after.desktop = &desktop_after;
     read_screen(identity, before);
     static Action actions[max_layers];
     for (int i = 0; i < before.layers.count; ++i) {
@@ -349,8 +358,9 @@ int run_gamma_all(std::FILE* out, std::FILE* err, const CommandLine& command_lin
         actions[i].why = switch_off(layer);
         actions[i].outcome = actions[i].why ? Outcome::refused : Outcome::asked;
     }
-    if constexpr (platform_has_desktops)
-        wait_to_settle(before, actions, identity);
+#ifndef _WIN32
+    wait_to_settle(before, actions, identity);
+#endif
     // Where the compositor owns gamma, the reset says so, as it does alone;
     // the layers decide the status there.
     restart_run_time();
@@ -358,9 +368,13 @@ int run_gamma_all(std::FILE* out, std::FILE* err, const CommandLine& command_lin
     int status = before.compositor ? 0 : reset_status;
     read_screen(identity, after);
     const bool left = tell_layers(out, before, actions, after);
-    // Where the compositor owns gamma and nothing there told its colours,
-    // whether anything colours the screen cannot be told.
-    const bool untold = before.compositor && (before.desktop.desktop == Desktop::none || before.desktop.fault);
+    // Where the compositor owns gamma, only what told its colours there
+    // (the desktop's night light, hyprsunset) can say the screen is
+    // neutral; elsewhere, as on sway, that cannot be told.
+    bool told = before.desktop->desktop != Desktop::none && !before.desktop->fault;
+    for (int i = 0; i < before.layers.count; ++i)
+        told = told || actions[i].outcome == Outcome::asked;
+    const bool untold = before.compositor && !told;
     std::fflush(out);
     if (status == 0 && !before.compositor && after.ramps_off) {
         write_text(err, "gamma-reset: the ramps were reset, but a monitor's ramp is off again\n");

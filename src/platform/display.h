@@ -185,7 +185,7 @@ LoadResult load_tables(Display* display, const TargetList& list, const std::uint
 struct RunningProgram {
     const char* name;
     unsigned long process_id;
-    const char* arguments = nullptr;
+    const char* arguments;
 };
 
 struct ProgramList {

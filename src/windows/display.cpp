@@ -466,7 +466,7 @@ ProgramList find_programs(const char* const* names, int count, bool)
         for (int i = 0; i < count; ++i) {
             if (!same_ignoring_case(name, names[i]))
                 continue;
-            programs_found[list.count++] = {name, entry.th32ProcessID};
+            programs_found[list.count++] = {name, entry.th32ProcessID, nullptr};
             break;
         }
     }

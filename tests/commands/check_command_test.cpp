@@ -127,9 +127,9 @@ TEST(CheckCommand, AFailureComesAfterTheLinesBeforeIt)
     std::fclose(err);
     std::FILE* log = std::fopen(path.c_str(), "rb");
     ASSERT_TRUE(log);
-    EXPECT_EQ(contents(log), "[open][list][desktop]\\\\.\\DISPLAY3: no gamma ramp\n"
-                             "gamma-reset: could not read the gamma ramps: no monitor has a gamma ramp\n"
-                             "[close]");
+    EXPECT_EQ(contents(log), platform_marks("[open][list][desktop]\\\\.\\DISPLAY3: no gamma ramp\n"
+                                            "gamma-reset: could not read the gamma ramps: no monitor has a gamma ramp\n"
+                                            "[close]"));
     std::remove(path.c_str());
 }
 
@@ -270,7 +270,7 @@ TEST(CheckCommand, NamesTheProgramsThatSetTheRampAgain)
     const GammaRamp dark = without_red();
     const GammaRamp neutral = identity();
     recording = RecordingDisplay{};
-    recording.programs = {{"not-one-of-them", 7}, {name.c_str(), 4242}};
+    recording.programs = {{"not-one-of-them", 7, nullptr}, {name.c_str(), 4242, nullptr}};
     recording.targets = {{.name = "DP-1", .monitor = "DP-1", .size = 256, .ramp = dark.red()}};
     CommandRun run = run_check(false);
     EXPECT_EQ(run.out, platform_marks("[open][list][desktop]DP-1: 256 entries, not the identity: tinted, off by up to "

@@ -96,7 +96,7 @@ TEST(DesktopLayers, SaysWhatColoursTheScreenWhereTheCompositorOwnsGamma)
         {"no desktop answered, nothing found", {}, {}, "", compositor_error, 2},
         {"no bus", {.unasked = "there is no session bus"}, {},
          "Desktop night light: cannot be told (there is no session bus)\n", compositor_error, 2},
-        {"a program holding gamma, no desktop", {}, {{"wlsunset", 77}},
+        {"a program holding gamma, no desktop", {}, {{"wlsunset", 77, nullptr}},
          "[programs]wlsunset (process 77): running (it may hold the compositor's gamma control): stop it (kill 77); "
          "the compositor then restores the colours\n",
          "", 3},

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """hyprsunset's socket as hyprsunset serves it, which no Debian release
 has: one query a connection, answered and closed, "temperature" with the
-kelvin given, "gamma" with the gamma in percent as hyprsunset writes it.
+kelvin given, "gamma" with the gamma in percent as hyprsunset writes it;
+"gamma N" sets it and "identity ..." is taken, each answered "ok", as
+0.3.3 answers them. Every request is written, a line each, to SOCKET.log.
 What hyprsunset cannot be made to do, on request: "silent" answers
 nothing; "pieces" sends each answer in two parts, 50 ms apart; "full"
 takes one connection and never accepts again, so its listen queue fills.
@@ -26,6 +28,15 @@ while True:
         held.append(client)
         continue
     request = client.recv(1024)
+    with open(path + ".log", "a") as log:
+        print(request.decode(), file=log)
+    words = request.split()
+    if words[:1] == [b"identity"] or (words[:1] == [b"gamma"] and len(words) > 1):
+        if words[0] == b"gamma":
+            gamma = words[1].decode()
+        client.sendall(b"ok")
+        client.close()
+        continue
     answer = (kelvin if request.startswith(b"temperature") else f"{float(gamma):f}").encode()
     if mode == "pieces":
         client.sendall(answer[:1])

@@ -40,7 +40,7 @@ done
 # here; under Wine below, in each locale).
 # So are an option's name without its dashes, and typographic quotes.
 mistyped=(--chek -c --check=yes --dry-run -v - "--check --jsn" "now --reset" check "now calibration"
-          monitor:DISPLAY2 "“--check”")
+          monitor:DISPLAY2 "“--check”" all)
 if [ "$platform" = wine ]; then
     mistyped+=(/V /chek -check /dry-run Check)
 else
@@ -60,8 +60,10 @@ done
 
 # "--" would have the words after it ignored, and "-- --check" reset; an
 # option's value that is an option is no value: each refused before the
-# three lines, the screen left alone. Help wins wherever it stands.
-for arguments in "--" "-- --check" "--monitor --check" "--monitor=--json"; do
+# three lines, the screen left alone; so is --all with what it does not go
+# with. Help wins wherever it stands.
+for arguments in "--" "-- --check" "--monitor --check" "--monitor=--json" "--all --monitor=DP-1" "--all --check" \
+                 "--json --all"; do
     "${probe[@]}" skew >/dev/null
     # shellcheck disable=SC2086
     run_captured "${run[@]}" $arguments

@@ -140,6 +140,21 @@ for case in "6000 80|3|hyprsunset: on (6000 K, gamma 80 %): run: hyprctl hyprsun
     expect_stdout "${line//%/%%}\n"
     kill "${SERVER_PIDS[-1]}"
 done
+# --all sets hyprsunset's identity at gamma 100 %, and prints how to
+# resume both; it then tells nothing else there (no bus), status 0.
+rm -f "$socket_dir/.hyprsunset.sock" "$socket_dir/.hyprsunset.sock.log"
+"$hyprsunset" "$socket_dir/.hyprsunset.sock" 6000 80 </dev/null &
+SERVER_PIDS+=($!)
+wait_for "the hyprsunset fake" test -S "$socket_dir/.hyprsunset.sock"
+run_captured "$reset" --all
+expect_status 0
+expect_stdout "${PROGRESS}hyprsunset: set to its identity at gamma 100 %%, until its next profile; to resume it, run: hyprctl hyprsunset identity false; hyprctl hyprsunset gamma 80\n"
+expect_error_line "gamma-reset: could not set the gamma ramp: $compositor"
+grep -qx 'identity true' "$socket_dir/.hyprsunset.sock.log" && grep -qx 'gamma 100' "$socket_dir/.hyprsunset.sock.log" ||
+    { cat "$socket_dir/.hyprsunset.sock.log" >&2; fail "hyprsunset was not set to its identity at 100 %"; }
+kill "${SERVER_PIDS[-1]}"
+echo "ok: --all set hyprsunset to its identity"
+
 # A socket that nothing listens on: no hyprsunset runs, nothing is said.
 run_captured "$reset" --check
 expect_status 2

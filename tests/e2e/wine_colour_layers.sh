@@ -4,7 +4,8 @@
 # the time now, on a schedule away from it, on beside settings that cannot
 # be read, a state that cannot be read, under either of its keys) and the
 # colour filters (each type, with and without the hotkey), in its lines, its
-# document and its status; a plain reset reads none of these keys.
+# document and its status; a plain reset reads none of these keys, and
+# --all names Night light with its page, which it cannot switch off.
 # Usage: wine_colour_layers.sh GAMMA_RESET_EXE
 . "$(dirname "$0")/lib.sh"
 exe=$1
@@ -111,8 +112,19 @@ wine reg delete "${cloud}bluelightreductionstate" /f > /dev/null
 cloud="${store}Cloud\\default\$windows.data.bluelightreduction."
 put_blob bluelightreductionstate "$state_on"
 check 3 "Night light: on: $undo"
-put_blob bluelightreductionstate "$state_off"
 echo "ok: the blobs under Cloud"
+
+# --all: Night light has no switch that a program may use, so it is named
+# with its page and left on, status 1; the ramps are reset all the same.
+run_captured wine "$exe" --all
+tr -d '\r' < "$OUT" > "$WORK/all"
+expect_status 1
+[ "$(head -n 3 "$WORK/all")" = "$(printf "$PROGRESS")" ] || { cat "$WORK/all" >&2; fail "--all did not reset"; }
+grep -qxF "Night light: left on: Windows gives programs no way to switch it off; $undo" "$WORK/all" ||
+    { cat "$WORK/all" >&2; fail "--all did not name Night light with its page"; }
+check 3 "Night light: on: $undo"
+put_blob bluelightreductionstate "$state_off"
+echo "ok: --all names Night light, which it cannot switch off"
 
 put_dword Active 1
 put_dword HotkeyEnabled 1
