@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "all_command.h"
 #include "check_command.h"
 #include "reset_command.h"
 
@@ -99,6 +100,8 @@ LoadResult load_tables(Display* loaded_display, const TargetList& list, const st
         const auto from = static_cast<std::size_t>(listed_from[std::size_t(i)]);
         const Take take = from < recording.takes.size() ? recording.takes[from] : Take::keeps;
         outcomes[std::size_t(i)] = take == Take::keeps ? LoadOutcome::took : LoadOutcome::failed;
+        if (take == Take::keeps && recording.loads_hold)
+            recording.targets[from].ramp = recording.received[std::size_t(i)].data();
         if (take == Take::keeps)
             continue;
         if (result.failure.kind != FailureKind::none) {
@@ -155,6 +158,15 @@ CommandRun run(bool check, bool option, const std::vector<const char*>& monitors
 
 }  // namespace
 
+CommandRun run_all()
+{
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    recording.log = out;
+    const int status = run_gamma_all(out, err, command_line_of(Request::all));
+    return {contents(out), contents(err), status};
+}
+
 CommandRun run_check(bool json, const std::vector<const char*>& monitors)
 {
     return run(true, json, monitors);
@@ -191,28 +203,40 @@ ColourSettings read_colour_settings(bool calibration_loading)
     return settings;
 }
 
+namespace {
+
+// An owner asked by --all: marked, and taken (the desktop then tells what
+// the test set for after) unless the test has it refuse.
+const char* switch_asked(const std::string& mark_text)
+{
+    mark(mark_text.c_str());
+    if (recording.switch_refusal)
+        return recording.switch_refusal;
+    if (recording.switched_set)
+        recording.desktop_colours = recording.switched_colours;
+    return nullptr;
+}
+
+}  // namespace
+
 const char* switch_off_gnome_night_light()
 {
-    mark("[switch off GNOME]");
-    return nullptr;
+    return switch_asked("[switch off GNOME]");
 }
 
 const char* toggle_kde_night_light()
 {
-    mark("[toggle KDE]");
-    return nullptr;
+    return switch_asked("[toggle KDE]");
 }
 
 const char* set_hyprsunset_identity()
 {
-    mark("[hyprsunset identity]");
-    return nullptr;
+    return switch_asked("[hyprsunset identity]");
 }
 
 const char* toggle_program(unsigned long process_id)
 {
-    mark(("[toggle " + std::to_string(process_id) + "]").c_str());
-    return nullptr;
+    return switch_asked("[toggle " + std::to_string(process_id) + "]");
 }
 
 void restart_run_time() {}

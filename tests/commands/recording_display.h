@@ -35,14 +35,22 @@ struct RecordingDisplay {
     // The table each listed target was sent, empty for one left as it is.
     std::vector<std::vector<std::uint16_t>> received;
     int loads = 0;
+    // Whether a table taken is the ramp a later list reads (a run that
+    // lists again after its load: --all), until the next load.
+    bool loads_hold = false;
     // What is running that find_programs may find, by name.
     std::vector<RunningProgram> programs;
     // What read_colour_settings gives, but for whether calibration
     // loading was asked: then it gives `loads_calibrations`.
     ColourSettings colour_settings;
     int loads_calibrations = -1;
-    // What read_desktop_colours gives.
+    // What read_desktop_colours gives; once an owner took --all's request,
+    // what it gives after (where `switched_colours` is set), or why an
+    // owner refuses it (`switch_refusal`, for every owner).
     DesktopColours desktop_colours;
+    bool switched_set = false;
+    DesktopColours switched_colours;
+    const char* switch_refusal = nullptr;
 };
 
 // The display the functions of display.h act on during a test.
@@ -109,3 +117,4 @@ struct CommandRun {
 };
 CommandRun run_check(bool json, const std::vector<const char*>& monitors = {});
 CommandRun run_reset(bool calibration, const std::vector<const char*>& monitors = {});
+CommandRun run_all();
