@@ -39,7 +39,6 @@ struct Reading {
     LayerList layers;
     DesktopColours* desktop = nullptr;  // what the desktop told, where it has one
     bool compositor = false;  // the Wayland compositor owns gamma
-    bool listed = false;      // the monitors were listed
     bool ramps_off = false;   // a monitor's ramp is off the identity, or its calibration where it holds none
 };
 
@@ -75,17 +74,17 @@ void read_screen(ResampledRamps& identity, Reading& reading)
         failure = list.failure;
     }
     reading.compositor = platform_has_desktops && failure.kind == FailureKind::compositor;
-    reading.listed = failure.kind == FailureKind::none;
-    reading.ramps_off = reading.listed && any_monitor_off(list, identity);
+    const bool listed = failure.kind == FailureKind::none;
+    reading.ramps_off = listed && any_monitor_off(list, identity);
     if constexpr (platform_has_desktops) {
         *reading.desktop = read_desktop_colours();
         add_desktop_layers(*reading.desktop, reading.compositor, reading.layers);
     }
-    if (reading.listed)
+    if (listed)
         add_output_layers(list, reading.layers);
     add_program_layers(find_programs(ramp_programs, ramp_program_count, reading.compositor), reading.compositor,
                        reading.ramps_off, reading.layers);
-    if (reading.listed && !reading.compositor)
+    if (listed)
         add_system_layers(read_colour_settings(false), false, reading.layers);
     if (display)
         close_display(display);
@@ -118,16 +117,14 @@ const char* switch_off(const ColourLayer& layer)
 // Windows has no owner to wait for, and its exe carries no clock.
 #ifndef _WIN32
 // The monitors' ramps, listed anew: whether one is off.
-bool ramps_now_off(ResampledRamps& identity, bool& listed)
+bool ramps_now_off(ResampledRamps& identity)
 {
     Failure failure;
     Display* display = open_display(failure_start, 1, failure);
-    listed = false;
     if (!display)
         return false;
     const TargetList list = list_targets(display, {nullptr, 0, true, true});
-    listed = list.failure.kind == FailureKind::none;
-    const bool off = listed && any_monitor_off(list, identity);
+    const bool off = list.failure.kind == FailureKind::none && any_monitor_off(list, identity);
     close_display(display);
     return off;
 }
@@ -173,9 +170,8 @@ void wait_to_settle(const Reading& before, const Action* actions, ResampledRamps
         std::this_thread::sleep_for(std::chrono::milliseconds(poll_milliseconds));
         if (desktop_pending)
             desktop = read_desktop_colours();
-        bool listed = false;
         if (ramps_pending)
-            ramps_off = ramps_now_off(identity, listed);
+            ramps_off = ramps_now_off(identity);
     }
 }
 #endif
@@ -207,7 +203,7 @@ const char* why_left(const ColourLayer& layer, bool compositor)
     case LayerKind::output_property: return "gamma-reset changes no output's settings";
     case LayerKind::program: break;
     }
-    return compositor ? "whether its tint is on cannot be told here, and its toggle could switch it on"
+    return compositor ? "the compositor does not tell whether it holds gamma, and gamma-reset ends no process"
                       : "it has no toggle that gamma-reset can use";
 }
 

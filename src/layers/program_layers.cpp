@@ -86,6 +86,12 @@ void add_program_layers(const ProgramList& programs, bool compositor, bool ramps
         append_text(layer->undo, sizeof layer->undo, "stop it (kill ");
         append_number(layer->undo, sizeof layer->undo, program.process_id);
         append_text(layer->undo, sizeof layer->undo, compositor ? "); the compositor then restores the colours" : ")");
+        // Its own toggle, which --all uses only where the ramps show its
+        // tint: under a compositor a toggle could as well switch it on.
+        if (toggles && compositor) {
+            append_text(layer->undo, sizeof layer->undo, ", or toggle its tint: kill -USR1 ");
+            append_number(layer->undo, sizeof layer->undo, program.process_id);
+        }
 #endif
     }
 }

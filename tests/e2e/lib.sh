@@ -280,7 +280,10 @@ expect_kde_suspended_by_all() {
     local reset=$1 neutral=$2
     run_captured "$reset" --all
     expect_status 0
-    expect_stdout_line "$KDE_LIGHT: suspended until its shortcut is pressed again (its setting stays on); to resume it, run: $KDE_RESUME"
+    # Where the compositor owns gamma, --all does not wait for the fade.
+    local line="$KDE_LIGHT: suspended until its shortcut is pressed again (its setting stays on)"
+    grep -qxF -e "$line; to resume it, run: $KDE_RESUME" -e "$line, fading back to neutral; to resume it, run: $KDE_RESUME" \
+        "$OUT" || { cat "$OUT" >&2; fail "no line: $line"; }
     kde_night_light_is inhibited '<true>' || fail "KWin's night light not inhibited after --all"
     for wait in 0 5; do
         sleep "$wait"

@@ -39,10 +39,15 @@ holds="wlsunset (process $pid): running (it may hold the compositor's gamma cont
 expect_run_says 3 "Desktop night light: cannot be told (there is no session bus)\n$holds\n" \
     "${as_nobody[@]}" "$home/gamma-reset" --check
 run_captured "${as_nobody[@]}" "$home/gamma-reset" --check --json
-expect_json 'd["status"] == 3 and [one for one in d["layers"] if one["kind"] == "program"] == [{"kind": "program", "name": "wlsunset", "monitor": None, "process_id": '"$pid"', "state": "running", "detail": "it may hold the compositor'"'"'s gamma control", "undo": "stop it (kill '"$pid"'); the compositor then restores the colours", "colours": True}]'
+expect_json 'd["status"] == 3 and [one for one in d["layers"] if one["kind"] == "program"] == [{"kind": "program", "name": "wlsunset", "monitor": None, "process_id": '"$pid"', "state": "running", "detail": "it may hold the compositor'"'"'s gamma control", "undo": "stop it (kill '"$pid"'); the compositor then restores the colours", "resume": None, "colours": True}]'
 run_captured "${as_nobody[@]}" "$home/gamma-reset"
 expect_status 1
 expect_error_line "; $holds"
+# --all can reach nothing there: wlsunset is left running, named, and the
+# compositor's colours cannot be told (status 1).
+run_captured "${as_nobody[@]}" "$home/gamma-reset" --all
+expect_status 1
+expect_stdout "${PROGRESS}wlsunset (process $pid): left running (it may hold the compositor's gamma control): the compositor does not tell whether it holds gamma, and gamma-reset ends no process; stop it (kill $pid); the compositor then restores the colours\n"
 
 wait_for_x11_report
 expect_xwayland_refused "$XWAYLAND_DISPLAY" "; $holds" 3 \
