@@ -346,6 +346,7 @@ int run_gamma_all(std::FILE* out, std::FILE* err, const CommandLine& command_lin
     after.desktop = &desktop_after;
     read_screen(identity, before);
     static Action actions[max_layers];
+    restart_run_time();
     for (int i = 0; i < before.layers.count; ++i) {
         const ColourLayer& layer = before.layers.layers[i];
         actions[i] = {};

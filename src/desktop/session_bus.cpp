@@ -198,9 +198,14 @@ const char* call_and_wait(const char* service, const char* path, const char* int
         failure = "the session bus cannot be reached";
     } else if (const int called = bus.call(connection, call, microseconds_until(end) + 1, &error, nullptr);
                called < 0) {
+        // Not started for the call: a service that is not running is none.
+        const bool absent = error.name && (!std::strcmp(error.name, "org.freedesktop.DBus.Error.ServiceUnknown") ||
+                                           !std::strcmp(error.name, "org.freedesktop.DBus.Error.NameHasNoOwner"));
         if (called == -ETIMEDOUT)
             std::snprintf(why, sizeof why, "%s did not answer on the session bus within %u s", service,
                           run_seconds);
+        else if (absent)
+            std::snprintf(why, sizeof why, "%s is not on the session bus", service);
         else
             std::snprintf(why, sizeof why, "%s did not take it: %s", service,
                           error.message ? error.message : std::strerror(-called));

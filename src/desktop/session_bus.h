@@ -39,8 +39,9 @@ const char* ask_session_bus(BusQuery* queries, int count, unsigned long long end
 
 // One call that changes something, on a service already running, waited
 // for until `end`: null once the service took it, else why not ("the
-// session bus cannot be reached", "org.kde.kglobalaccel did not take it:
-// The name is not activatable"). A boolean property set through
+// session bus cannot be reached", "org.kde.kglobalaccel is not on the
+// session bus", "org.gnome.SettingsDaemon.Color did not take it: Access
+// denied"). A boolean property set through
 // Properties.Set, or a method given one string.
 const char* set_bus_boolean(const char* service, const char* path, const char* interface, const char* property,
                             bool value, unsigned long long end);

@@ -173,6 +173,28 @@ GNOME_ALL_LINE="Night Light (GNOME): switched off until tomorrow (its setting st
 GNOME_ALL_FADING_LINE="Night Light (GNOME): switched off until tomorrow (its setting stays on), fading back to neutral; to resume it, run: $GNOME_RESUME"
 GNOME_RESUME_LINE="Night Light (GNOME): off until tomorrow: to resume it, run: $GNOME_RESUME"
 
+# Runs the night-light tools and the program as the system's user $1 (one
+# that no other test runs as, so that no other test's check sees its
+# tools), with a home of its own: leaves the command prefix in as_user,
+# the program ($2, copied where that user can run it) in reset, and the
+# same as one command in RESET_AS_USER, for helpers that take one.
+# Commands, not functions: started in the background, a process id is the
+# tool's own.
+run_tools_as() {
+    local user=$1
+    chmod 0711 "$WORK"
+    home="$WORK/tools"
+    mkdir -m 0755 "$home"
+    install -m 0755 "$2" "$home/gamma-reset"
+    as_user=(setpriv --reuid="$user" --regid="$user" --clear-groups env HOME="$home")
+    reset=("${as_user[@]}" "$home/gamma-reset")
+    RESET_AS_USER="$home/run-as-user"
+    printf '#!/bin/sh\nexec setpriv --reuid=%s --regid=%s --clear-groups env HOME="%s" "%s/gamma-reset" "$@"\n' \
+        "$user" "$user" "$home" "$home" > "$RESET_AS_USER"
+    chmod 0755 "$RESET_AS_USER"
+    chown -R "$user:$user" "$home"
+}
+
 # Whether `$2 --check` ends with status $1.
 check_status_is() {
     local want=$1 got=0

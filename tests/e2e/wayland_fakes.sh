@@ -103,6 +103,13 @@ stop_fake_kwin
 start_fake_kwin out-of-range
 expect_untold 'Night Light (KDE): cannot be told (its currentTemperature, 1 K, is out of range)\n'
 stop_fake_kwin
+# Without the global-shortcut service, --all cannot press KWin's shortcut:
+# said with the bus's reason and the undo, status 1.
+start_fake_kwin alone
+run_captured "$reset" --all
+expect_status 1
+expect_stdout "${PROGRESS}Night Light (KDE): left on (3500 K): it could not be switched off: org.kde.kglobalaccel is not on the session bus; switch it off in System Settings > Colors & Themes > Night Light\n"
+stop_fake_kwin
 check_within_deadline() {
     local started took
     started=$(date +%s%N)

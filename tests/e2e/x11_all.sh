@@ -5,30 +5,18 @@
 # the printed command brings its tint back. A tint that a one-shot run
 # left is reset, and a process that looks like one (redshift -O) is never
 # signalled, since SIGUSR1 ends it: it is named as left, status 1.
-# As x11_night_light_tools.sh, the tools and the program run as Debian's
-# games account, so that no other test's check sees them.
+# The tools and the program run as Debian's man account, which no other
+# test runs as.
 # Usage: x11_all.sh GAMMA_RESET CRTC_GAMMA
 . "$(dirname "$0")/lib.sh"
 
-user=games
-chmod 0711 "$WORK"
-home="$WORK/tools"
-mkdir -m 0755 "$home"
-install -m 0755 "$1" "$home/gamma-reset"
-chown -R "$user:$user" "$home"
-as_user=(setpriv --reuid="$user" --regid="$user" --clear-groups env HOME="$home")
-reset=("${as_user[@]}" "$home/gamma-reset")
-# The same as one command, for the helpers that take one.
-printf '#!/bin/sh\nexec setpriv --reuid=%s --regid=%s --clear-groups env HOME="%s" "%s/gamma-reset" "$@"\n' \
-    "$user" "$user" "$home" "$home" > "$home/run-as-user"
-chmod 0755 "$home/run-as-user"
-
+run_tools_as man "$1"
 start_xorg_dummy
 
 # A tint left by a one-shot run: reset, nothing else to say.
 "${as_user[@]}" redshift -P -O 4500 -m randr > /dev/null 2>&1 || fail "redshift -O 4500"
 expect_run_says 0 "$PROGRESS" "${reset[@]}" --all
-check_status_is 0 "$home/run-as-user" || fail "the one-shot tint was not reset"
+check_status_is 0 "$RESET_AS_USER" || fail "the one-shot tint was not reset"
 echo "ok: a one-shot tint reset"
 
 # Continuous mode at a fixed temperature, with its fade.
@@ -36,7 +24,7 @@ for tool in redshift gammastep; do
     "${as_user[@]}" "$tool" -m randr -l 0:0 -t 4500:4500 > "$WORK/$tool.log" 2>&1 &
     pid=$!
     SERVER_PIDS+=("$pid")
-    wait_for "$tool's tint" check_status_is 1 "$home/run-as-user"
+    wait_for "$tool's tint" check_status_is 1 "$RESET_AS_USER"
     run_captured "${reset[@]}" --all
     expect_status 0
     expect_stdout "$PROGRESS$tool (process $pid): its tint switched off through its own toggle; it keeps running; to resume it, run: kill -USR1 $pid\n"
@@ -50,10 +38,10 @@ for tool in redshift gammastep; do
     expect_status 0
     expect_stdout "$PROGRESS"
     sleep 5
-    check_status_is 0 "$home/run-as-user" || fail "a second --all switched $tool's tint on"
+    check_status_is 0 "$RESET_AS_USER" || fail "a second --all switched $tool's tint on"
     # The resume command, as printed.
     "${as_user[@]}" kill -USR1 "$pid"
-    wait_for "$tool's tint again" check_status_is 1 "$home/run-as-user"
+    wait_for "$tool's tint again" check_status_is 1 "$RESET_AS_USER"
     kill "$pid"
     wait "$pid" 2>/dev/null || true
     "${reset[@]}" > /dev/null
@@ -75,5 +63,5 @@ expect_stdout_line "redshift (process $script): left running (it keeps setting t
 sleep 0.5
 [ ! -e "$home/signalled" ] || fail "a one-shot redshift was signalled"
 kill -0 "$script" || fail "the one-shot redshift ended"
-check_status_is 0 "$home/run-as-user" || fail "the tint was not reset"
+check_status_is 0 "$RESET_AS_USER" || fail "the tint was not reset"
 echo "PASS: --all toggles redshift and gammastep off in their continuous mode, and signals nothing else"

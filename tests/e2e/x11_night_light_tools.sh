@@ -12,16 +12,7 @@
 # Usage: x11_night_light_tools.sh GAMMA_RESET CRTC_GAMMA
 . "$(dirname "$0")/lib.sh"
 
-user=games
-chmod 0711 "$WORK"
-home="$WORK/tools"
-mkdir -m 0755 "$home"
-install -m 0755 "$1" "$home/gamma-reset"
-chown -R "$user:$user" "$home"
-# Commands, not functions: started in the background, a process id is the
-# tool's own.
-as_user=(setpriv --reuid="$user" --regid="$user" --clear-groups env HOME="$home")
-reset=("${as_user[@]}" "$home/gamma-reset")
+run_tools_as games "$1"
 
 # expect_named KELVIN: the check names DUMMY0's tint.
 expect_named() {
@@ -102,7 +93,7 @@ others=("$!")
 "${as_user[@]}" DISPLAY=:65000 "$home/redshift" &
 SERVER_PIDS+=($!)
 others+=("$!")
-setpriv --reuid="$user" --regid="$user" --clear-groups env -u DISPLAY HOME="$home" WAYLAND_DISPLAY=wayland-1 \
+setpriv --reuid=games --regid=games --clear-groups env -u DISPLAY HOME="$home" WAYLAND_DISPLAY=wayland-1 \
     XDG_RUNTIME_DIR="$home" "$home/wlsunset" &
 SERVER_PIDS+=($!)
 for pid in "${others[@]}"; do
