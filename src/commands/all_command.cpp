@@ -365,6 +365,15 @@ int run_gamma_all(std::FILE* out, std::FILE* err, const CommandLine& command_lin
     int status = before.compositor ? 0 : reset_status;
     read_screen(identity, after);
     const bool left = tell_layers(out, before, actions, after);
+    // The programs it toggled off, for a check to say how to resume them.
+    if constexpr (platform_has_desktops) {
+        unsigned long toggled[max_layers];
+        int count = 0;
+        for (int i = 0; i < before.layers.count; ++i)
+            if (actions[i].outcome == Outcome::asked && before.layers.layers[i].way == SwitchWay::program_toggle)
+                toggled[count++] = before.layers.layers[i].process_id;
+        remember_switched_off(toggled, count);
+    }
     // Where the compositor owns gamma, only what told its colours there
     // (the desktop's night light, hyprsunset) can say the screen is
     // neutral; elsewhere, as on sway, that cannot be told.

@@ -244,11 +244,16 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
     if (!error && !tally.json)
         report_unused(tally);
     // Where a ramp is not neutral, whether a program will set it again:
-    // then a reset will not last. Where none is and a program's tint can
-    // be switched off and resumed (its own toggle, on Linux), it is off.
-    if (compositor || (!error && (tally.not_neutral > 0 || platform_has_desktops)))
+    // then a reset will not last. Where none is, only the programs whose
+    // tint gamma-reset --all toggled off are looked at, to say how to
+    // resume them: a look through every process would cost a neutral
+    // check as much again.
+    if (compositor || (!error && tally.not_neutral > 0))
         add_program_layers(find_programs(ramp_programs, ramp_program_count, compositor), compositor,
                            tally.not_neutral > 0, layers);
+    else if constexpr (platform_has_desktops)
+        if (!error)
+            add_program_layers(find_switched_off_programs(ramp_programs, ramp_program_count), false, false, layers);
     // What the system keeps apart from the ramps, which colours every
     // screen and which a reset does not change.
     if (!error && !compositor)

@@ -171,36 +171,89 @@ const char* toggle_program(unsigned long process_id)
     return why;
 }
 
+namespace {
+
+// The screen this run colours, as the environment names it.
+Screen our_screen()
+{
+    return screen_of(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_RUNTIME_DIR"),
+                     std::getenv("WAYLAND_SOCKET") != nullptr);
+}
+
+// Adds the process to `list` where it is one of `names`, runs as this
+// user and can colour this screen.
+void add_if_program(const char* pid, const char* const* names, int count, const Screen& ours, bool compositor,
+                    ProgramList& list)
+{
+    char path[300], comm[32];
+    std::snprintf(path, sizeof path, "/proc/%s/comm", pid);
+    if (list.count == max_found || read_small_file(path, comm, sizeof comm, true) <= 0)
+        return;
+    comm[std::strcspn(comm, "\n")] = '\0';
+    std::snprintf(path, sizeof path, "/proc/%s", pid);
+    for (int i = 0; i < count; ++i) {
+        struct stat owner;
+        if (!is_program(pid, comm, names[i]) || stat(path, &owner) != 0 || owner.st_uid != getuid() ||
+            has_ended(pid) || !colours_this_screen(pid, ours, compositor))
+            continue;
+        read_arguments(pid, names[i], found_arguments[list.count], sizeof found_arguments[list.count]);
+        found[list.count] = {names[i], std::strtoul(pid, nullptr, 10), found_arguments[list.count]};
+        ++list.count;
+        return;
+    }
+}
+
+// Where --all keeps the programs it toggled off: in the user's runtime
+// folder, which goes with the session; false where there is none.
+bool switched_off_path(char* path, std::size_t room)
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && *runtime == '/' &&
+           std::snprintf(path, room, "%s/gamma-reset-switched-off", runtime) < int(room);
+}
+
+}  // namespace
+
 ProgramList find_programs(const char* const* names, int count, bool compositor)
 {
     ProgramList list{found, 0};
     DIR* proc = opendir("/proc");
     if (!proc)
         return list;
-    const Screen ours = screen_of(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
-                                  std::getenv("XDG_RUNTIME_DIR"), std::getenv("WAYLAND_SOCKET") != nullptr);
-    const uid_t user = getuid();
-    while (const dirent* entry = readdir(proc)) {
-        const char* pid = entry->d_name;
-        if (*pid < '1' || *pid > '9' || list.count == max_found)
-            continue;
-        char path[300], comm[32];
-        std::snprintf(path, sizeof path, "/proc/%s/comm", pid);
-        if (read_small_file(path, comm, sizeof comm, true) <= 0)
-            continue;
-        comm[std::strcspn(comm, "\n")] = '\0';
-        std::snprintf(path, sizeof path, "/proc/%s", pid);
-        for (int i = 0; i < count; ++i) {
-            struct stat owner;
-            if (!is_program(pid, comm, names[i]) || stat(path, &owner) != 0 || owner.st_uid != user ||
-                has_ended(pid) || !colours_this_screen(pid, ours, compositor))
-                continue;
-            read_arguments(pid, names[i], found_arguments[list.count], sizeof found_arguments[list.count]);
-            found[list.count] = {names[i], std::strtoul(pid, nullptr, 10), found_arguments[list.count]};
-            ++list.count;
-            break;
-        }
-    }
+    const Screen ours = our_screen();
+    while (const dirent* entry = readdir(proc))
+        if (entry->d_name[0] >= '1' && entry->d_name[0] <= '9')
+            add_if_program(entry->d_name, names, count, ours, compositor, list);
     closedir(proc);
+    return list;
+}
+
+void remember_switched_off(const unsigned long* process_ids, int count)
+{
+    char path[512];
+    if (count == 0 || !switched_off_path(path, sizeof path))
+        return;
+    const int file = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (file < 0)
+        return;
+    for (int i = 0; i < count; ++i) {
+        char line[32];
+        const int length = std::snprintf(line, sizeof line, "%lu\n", process_ids[i]);
+        if (write(file, line, std::size_t(length)) != length)
+            break;
+    }
+    close(file);
+}
+
+ProgramList find_switched_off_programs(const char* const* names, int count)
+{
+    ProgramList list{found, 0};
+    char path[512], ids[512];
+    if (!switched_off_path(path, sizeof path) || read_small_file(path, ids, sizeof ids) <= 0)
+        return list;
+    const Screen ours = our_screen();
+    for (char* id = std::strtok(ids, "\n"); id; id = std::strtok(nullptr, "\n"))
+        if (*id >= '1' && *id <= '9' && std::strspn(id, "0123456789") == std::strlen(id))
+            add_if_program(id, names, count, ours, false, list);
     return list;
 }

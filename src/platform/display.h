@@ -202,6 +202,14 @@ struct ProgramList {
 // next call.
 ProgramList find_programs(const char* const* names, int count, bool compositor);
 
+// The programs whose tint gamma-reset --all toggled off, remembered for
+// the session (on Linux, in XDG_RUNTIME_DIR): those still running that
+// find_programs would find among `names`, for a check over neutral ramps
+// to say how to resume them without looking through every process. Where
+// the platform has such desktops (platform_has_desktops) only.
+void remember_switched_off(const unsigned long* process_ids, int count);
+ProgramList find_switched_off_programs(const char* const* names, int count);
+
 // What else colours every screen, where the system keeps it apart from
 // the ramps: on Windows, Night light, the colour filters and whether the
 // system loads calibrations. A check reads it, after the targets; a reset

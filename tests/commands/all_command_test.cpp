@@ -60,7 +60,8 @@ TEST(AllCommand, AsksAnOwnerOnlyWhereItsWayIsKnownAndSaysWhatIsLeft)
         EXPECT_EQ(run.out.substr(0, progress.size()), progress) << c.name;
         EXPECT_NE(run.out.find("[desktop][programs][settings][close]" + c.asked + "["), std::string::npos) << c.name << ": " << run.out;
         EXPECT_TRUE(c.asked.size() || run.out.find("[switch") == std::string::npos) << c.name << ": " << run.out;
-        EXPECT_EQ(run.out.substr(run.out.size() - c.line.size()), c.line) << c.name << ": " << run.out;
+        const std::string ending = c.line + "[remember]";
+        EXPECT_EQ(run.out.substr(run.out.size() - ending.size()), ending) << c.name << ": " << run.out;
         EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
     }
 }

@@ -259,7 +259,7 @@ namespace {
 
 // Where a ramp is not neutral, the programs that set it again are looked
 // for and named after the monitors, each with what stops it; where every
-// ramp is neutral, none is looked for.
+// ramp is neutral, only those --all toggled off.
 TEST(CheckCommand, NamesTheProgramsThatSetTheRampAgain)
 {
 #ifdef _WIN32
@@ -285,14 +285,21 @@ TEST(CheckCommand, NamesTheProgramsThatSetTheRampAgain)
                            undo + "\", \"resume\": null, \"colours\": true}]}"),
               std::string::npos)
         << run.out;
-    // With neutral ramps, its tint is off now; on Windows, where a
-    // program has no toggle to resume it by, it is not looked for.
+    // With neutral ramps, no process is looked through: only one that
+    // gamma-reset --all toggled off, in its continuous mode, is named,
+    // with the command that resumes it (Linux only, where programs have
+    // such a toggle).
     recording.targets[0].ramp = neutral.red();
     run = run_check(false);
+    EXPECT_EQ(run.out, platform_marks("[open][list][desktop]DP-1: 256 entries, exact identity\n{programs}[settings][close]"));
+    EXPECT_EQ(run.status, 0);
+    recording.programs[1].arguments = " -l 0:0 -t 4500:4500";
+    recording.switched_off = {4242};
+    run = run_check(false);
     EXPECT_EQ(run.out, platform_has_desktops
-                           ? "[open][list][desktop]DP-1: 256 entries, exact identity\n[programs][settings]" + name +
-                                 " (process 4242): running (the ramps are neutral: its tint is off, by day or "
-                                 "switched off)\n[close]"
+                           ? "[open][list][desktop]DP-1: 256 entries, exact identity\n[programs switched off][settings]" +
+                                 name + " (process 4242): running (the ramps are neutral: its tint is off, by day or "
+                                 "switched off): to resume it, run: kill -USR1 4242\n[close]"
                            : "[open][list]DP-1: 256 entries, exact identity\n[settings][close]");
     EXPECT_EQ(run.status, 0);
 }

@@ -179,7 +179,7 @@ TEST(DesktopLayers, NamesTheNightLightOnTheLineOfAMonitorWhoseRampItSet)
     recording.targets.resize(1);
     recording.targets[0].ramp = neutral.red();
     run = run_check(false);
-    EXPECT_EQ(run.out, "[open][list][desktop]DP-1: 256 entries, exact identity\n[programs][settings][close]");
+    EXPECT_EQ(run.out, "[open][list][desktop]DP-1: 256 entries, exact identity\n[programs switched off][settings][close]");
     EXPECT_EQ(run.status, 0);
 }
 

@@ -189,6 +189,25 @@ ProgramList find_programs(const char* const* names, int count, bool compositor)
     return {found.data(), static_cast<int>(found.size())};
 }
 
+void remember_switched_off(const unsigned long* process_ids, int count)
+{
+    mark("[remember]");
+    recording.switched_off.assign(process_ids, process_ids + count);
+}
+
+ProgramList find_switched_off_programs(const char* const* names, int count)
+{
+    mark("[programs switched off]");
+    static std::vector<RunningProgram> found;
+    found.clear();
+    for (const RunningProgram& program : recording.programs)
+        for (int i = 0; i < count; ++i)
+            for (const unsigned long id : recording.switched_off)
+                if (!std::strcmp(program.name, names[i]) && program.process_id == id)
+                    found.push_back(program);
+    return {found.data(), static_cast<int>(found.size())};
+}
+
 DesktopColours read_desktop_colours()
 {
     mark("[desktop]");

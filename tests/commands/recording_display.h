@@ -38,8 +38,10 @@ struct RecordingDisplay {
     // Whether a table taken is the ramp a later list reads (a run that
     // lists again after its load: --all), until the next load.
     bool loads_hold = false;
-    // What is running that find_programs may find, by name.
+    // What is running that find_programs may find, by name, and which of
+    // them --all remembers it toggled off.
     std::vector<RunningProgram> programs;
+    std::vector<unsigned long> switched_off;
     // What read_colour_settings gives, but for whether calibration
     // loading was asked: then it gives `loads_calibrations`.
     ColourSettings colour_settings;
@@ -57,16 +59,16 @@ struct RecordingDisplay {
 extern RecordingDisplay recording;
 
 // The marks a test expects, as this platform makes them: "[desktop]" only
-// where there are desktops to ask, and "{programs}", the look for programs
-// of a check whose ramps are neutral, only where a program's tint can be
-// switched off and resumed (a program's toggle), as "[programs]".
+// where there are desktops to ask, and "{programs}", the look at the
+// programs --all toggled off in a check whose ramps are neutral, only
+// where a program has a toggle to resume it by.
 inline std::string platform_marks(std::string marks)
 {
     const std::string desktop = "[desktop]", programs = "{programs}";
     for (std::size_t at; !platform_has_desktops && (at = marks.find(desktop)) != std::string::npos;)
         marks.erase(at, desktop.size());
     for (std::size_t at; (at = marks.find(programs)) != std::string::npos;)
-        marks.replace(at, programs.size(), platform_has_desktops ? "[programs]" : "");
+        marks.replace(at, programs.size(), platform_has_desktops ? "[programs switched off]" : "");
     return marks;
 }
 

@@ -175,7 +175,7 @@ GNOME_RESUME_LINE="Night Light (GNOME): off until tomorrow: to resume it, run: $
 
 # Runs the night-light tools and the program as the system's user $1 (one
 # that no other test runs as, so that no other test's check sees its
-# tools), with a home of its own: leaves the command prefix in as_user,
+# tools), with a home and a runtime folder of its own: leaves the command prefix in as_user,
 # the program ($2, copied where that user can run it) in reset, and the
 # same as one command in RESET_AS_USER, for helpers that take one.
 # Commands, not functions: started in the background, a process id is the
@@ -186,11 +186,12 @@ run_tools_as() {
     home="$WORK/tools"
     mkdir -m 0755 "$home"
     install -m 0755 "$2" "$home/gamma-reset"
-    as_user=(setpriv --reuid="$user" --regid="$user" --clear-groups env HOME="$home")
+    mkdir -m 0700 "$home/runtime"
+    as_user=(setpriv --reuid="$user" --regid="$user" --clear-groups env HOME="$home" XDG_RUNTIME_DIR="$home/runtime")
     reset=("${as_user[@]}" "$home/gamma-reset")
     RESET_AS_USER="$home/run-as-user"
-    printf '#!/bin/sh\nexec setpriv --reuid=%s --regid=%s --clear-groups env HOME="%s" "%s/gamma-reset" "$@"\n' \
-        "$user" "$user" "$home" "$home" > "$RESET_AS_USER"
+    printf '#!/bin/sh\nexec setpriv --reuid=%s --regid=%s --clear-groups env HOME="%s" XDG_RUNTIME_DIR="%s/runtime" "%s/gamma-reset" "$@"\n' \
+        "$user" "$user" "$home" "$home" "$home" > "$RESET_AS_USER"
     chmod 0755 "$RESET_AS_USER"
     chown -R "$user:$user" "$home"
 }
