@@ -4,6 +4,7 @@
 #include "check_command.h"
 #include "command_line.h"
 #include "console.h"
+#include "keep_command.h"
 #include "reset_command.h"
 #include "text_output.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
         return ended(0, true);
     case Request::check:
         return ended(run_gamma_check(stdout, stderr, command_line), true);
+    case Request::keep: return ended(run_gamma_keep(stdout, stderr, command_line), false);
     case Request::reset:
     case Request::all:
         break;

@@ -30,7 +30,7 @@ bool starts_with_option(const char* given, const char* option)
 #endif
 
 // The options that take no value, in every spelling.
-enum class Word { help, version, check, json, calibration, all };
+enum class Word { help, version, check, json, calibration, all, keep };
 struct Spelling {
     const char* text;
     Word word;
@@ -44,6 +44,7 @@ constexpr Spelling spellings[] = {
     {"/check", Word::check},      {"--json", Word::json},      {"/json", Word::json},
     {"--calibration", Word::calibration}, {"/calibration", Word::calibration},
     {"--all", Word::all},         {"/all", Word::all},
+    {"--keep", Word::keep},       {"/keep", Word::keep},
 };
 const char* const monitor_options[] = {"--monitor", "/monitor"};
 // "/monitor:NAME", as Windows' own tools write a value, or "/monitor=NAME".
@@ -55,7 +56,7 @@ bool ends_option(char at)
 constexpr Spelling spellings[] = {
     {"--help", Word::help},   {"-h", Word::help},   {"--version", Word::version},
     {"--check", Word::check}, {"--json", Word::json}, {"--calibration", Word::calibration},
-    {"--all", Word::all},
+    {"--all", Word::all},     {"--keep", Word::keep},
 };
 const char* const monitor_options[] = {"--monitor"};
 bool ends_option(char at)
@@ -113,7 +114,7 @@ bool looks_like_option(const char* argument)
 // The options by their names alone, for a bare word that is one of them
 // ("check", "monitor:DISPLAY2") and an option mistyped around its name
 // ("\u2014check", "\u201c--check\u201d").
-constexpr const char* option_names[] = {"check", "json", "calibration", "monitor", "help", "version", "all"};
+constexpr const char* option_names[] = {"check", "json", "calibration", "monitor", "help", "version", "all", "keep"};
 
 // The option whose name `argument` holds between what comes before its
 // first letter and its end (a quote, any character past ASCII, or ":NAME"
@@ -183,6 +184,7 @@ CommandLine read_command_line(int argc, const char* const* argv)
     const char* json = nullptr;
     const char* calibration = nullptr;
     const char* all = nullptr;
+    const char* keep = nullptr;
     const char* check = nullptr;
     const char* monitor = nullptr;
     for (int i = 1; i < argc && argv[i]; ++i) {
@@ -222,10 +224,16 @@ CommandLine read_command_line(int argc, const char* const* argv)
             check = argument;
             break;
         case Word::all: all = argument; break;
+        case Word::keep: keep = argument; break;
         case Word::json: json = argument; break;
         case Word::calibration: calibration = argument; break;
         }
     }
+    // --keep keeps what a reset loads, and is no check.
+    if (keep && (check || json || all))
+        return {Request::refused, keep, Refusal::keep_with_other};
+    if (keep)
+        asked = Request::keep;
     // --all acts on every monitor, and is no check.
     if (all && (monitor || check || json))
         return {Request::refused, all,
@@ -257,6 +265,7 @@ void describe_refusal(const CommandLine& command_line, char* out, std::size_t ro
                            : why == Refusal::calibration_with_check ? "\" does not go with --check"
                            : why == Refusal::all_with_check         ? "\" does not go with --check: it changes what it finds"
                            : why == Refusal::all_with_json          ? "\" does not go with --json"
+                           : why == Refusal::keep_with_other        ? "\" goes with neither --check, --json nor --all"
                            : why == Refusal::all_with_choice
                                ? "\" does not go with --monitor: what it switches off colours every monitor"
                            : why == Refusal::end_of_options
@@ -275,6 +284,7 @@ const char* usage_text()
     // Short: the exe carries it, and the manual and the README say more.
     return "Usage: gamma-reset [--calibration] [--monitor NAME]...\n"
            "       gamma-reset --all [--calibration]\n"
+           "       gamma-reset --keep [--calibration] [--monitor NAME]...\n"
            "       gamma-reset --check [--json] [--monitor NAME]...\n"
            "       gamma-reset --help | --version\n"
            "\n"
@@ -286,6 +296,7 @@ const char* usage_text()
            "  --json          with --check: one JSON document for scripts\n"
            "  --calibration   load each monitor's calibration from its ICC profile\n"
            "  --all           first switch off, for now, the night lights it can reach\n"
+           "  --keep          stay running and keep the screen so (SIGUSR1 pauses)\n"
 #ifdef _WIN32
            "  --monitor NAME  only this display (repeat for more): DISPLAY2\n"
 #else

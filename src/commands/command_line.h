@@ -18,8 +18,10 @@
 // check. --calibration makes a reset load each monitor's calibration, and
 // is refused with --check. --all asks for a reset that first switches off
 // what else colours the screen, and is refused with --monitor, --check
-// and --json.
-enum class Request { reset, check, all, help, version, refused };
+// and --json. --keep asks for a reset that then stays running and keeps
+// what it loaded; it goes with --calibration and --monitor, and is refused
+// with --check, --json and --all.
+enum class Request { reset, check, all, keep, help, version, refused };
 
 // Why an argument was refused.
 enum class Refusal {
@@ -32,6 +34,7 @@ enum class Refusal {
     all_with_choice,
     all_with_check,
     all_with_json,
+    keep_with_other,  // --keep with --check, --json or --all
 };
 
 constexpr int max_chosen_monitors = 16;

@@ -21,38 +21,6 @@ namespace {
 constexpr const char* failure_start = "gamma-reset: could not set the gamma ramp: ";
 constexpr int failure_status = 1;
 
-// The table each target is to hold, in `tables`: the identity at its
-// size, or with calibrations its profile's curve, each made once; null for
-// a target without a ramp, and for one whose profile is damaged or cannot
-// be read, which is left as it is (`left` says how many, `first_left`
-// which). False when there is no memory for them.
-bool make_tables(const TargetList& list, ResampledRamps& identity, bool calibration, const std::uint16_t** tables,
-                 int& left, int& first_left)
-{
-    for (int i = 0; i < list.count; ++i) {
-        const GammaTarget& target = list.targets[i];
-        if (target.size == 0)
-            continue;
-        const std::uint16_t* same = identity_at_size(identity, target.size);
-        if (!same)
-            return false;
-        if (!calibration) {
-            tables[i] = same;
-            continue;
-        }
-        auto* table = static_cast<std::uint16_t*>(std::malloc(3 * target.size * sizeof(std::uint16_t)));
-        if (!table)
-            return false;
-        tables[i] = table;
-        if (make_calibrated_table(calibration_of(target.profile), same, table, target.size))
-            continue;
-        std::free(table);
-        tables[i] = nullptr;
-        first_left = left++ ? first_left : i;
-    }
-    return true;
-}
-
 // The reason for the targets whose profile is damaged or cannot be read,
 // once the others were loaded.
 void describe_left_targets(const TargetList& list, int left, int first_left, const LoadResult& result, char* out,
@@ -109,7 +77,7 @@ Failure reset_targets(Display* display, const CommandLine& command_line, Resampl
     static char reason[1024];
     static constexpr Failure targets_left{FailureKind::other, nullptr, reason};
     Failure failure;
-    if (!tables || !make_tables(list, identity, calibration, tables, left, first_left)) {
+    if (!tables || !make_reset_tables(list, identity, calibration, tables, left, first_left)) {
         failure = out_of_memory;
     } else {
         was_off = any_was_off(list, tables);
@@ -122,8 +90,7 @@ Failure reset_targets(Display* display, const CommandLine& command_line, Resampl
             failure = targets_left;
         }
     }
-    for (int i = 0; calibration && tables && i < list.count; ++i)
-        std::free(const_cast<std::uint16_t*>(tables[i]));
+    free_reset_tables(list, calibration, tables);
     std::free(tables);
     return failure;
 }
@@ -153,6 +120,44 @@ void append_what_colours(bool compositor, const char* first, char* out, std::siz
 }
 
 }  // namespace
+
+// The table each target is to hold, in `tables`: the identity at its
+// size, or with calibrations its profile's curve, each made once; null for
+// a target without a ramp, and for one whose profile is damaged or cannot
+// be read, which is left as it is (`left` says how many, `first_left`
+// which). False when there is no memory for them.
+bool make_reset_tables(const TargetList& list, ResampledRamps& identity, bool calibration, const std::uint16_t** tables,
+                 int& left, int& first_left)
+{
+    for (int i = 0; i < list.count; ++i) {
+        const GammaTarget& target = list.targets[i];
+        if (target.size == 0)
+            continue;
+        const std::uint16_t* same = identity_at_size(identity, target.size);
+        if (!same)
+            return false;
+        if (!calibration) {
+            tables[i] = same;
+            continue;
+        }
+        auto* table = static_cast<std::uint16_t*>(std::malloc(3 * target.size * sizeof(std::uint16_t)));
+        if (!table)
+            return false;
+        tables[i] = table;
+        if (make_calibrated_table(calibration_of(target.profile), same, table, target.size))
+            continue;
+        std::free(table);
+        tables[i] = nullptr;
+        first_left = left++ ? first_left : i;
+    }
+    return true;
+}
+
+void free_reset_tables(const TargetList& list, bool calibration, const std::uint16_t** tables)
+{
+    for (int i = 0; calibration && tables && i < list.count; ++i)
+        std::free(const_cast<std::uint16_t*>(tables[i]));
+}
 
 int run_gamma_reset(std::FILE* out, std::FILE* err, const CommandLine& command_line)
 {

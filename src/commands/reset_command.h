@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "command_line.h"
+#include "display.h"
+#include "resampled_ramps.h"
 
 // Resets the gamma ramp of every target (the monitors chosen on the
 // command line, or all) to the identity, or with --calibration to each
@@ -19,3 +21,13 @@ int run_gamma_reset(std::FILE* out, std::FILE* err, const CommandLine& command_l
 // that command tells itself.
 extern const char reset_announcement[];
 int reset_announced(std::FILE* out, std::FILE* err, const CommandLine& command_line, bool tell_what_colours);
+
+// The table each target is to hold, in `tables`: the identity at its
+// size, or with calibrations its profile's curve, each made once; null for
+// a target without a ramp, and for one whose profile is damaged or cannot
+// be read, which is left as it is (`left` says how many, `first_left`
+// which). False when there is no memory for them. free_reset_tables lets
+// the calibrations' go.
+bool make_reset_tables(const TargetList& list, ResampledRamps& identity, bool calibration,
+                       const std::uint16_t** tables, int& left, int& first_left);
+void free_reset_tables(const TargetList& list, bool calibration, const std::uint16_t** tables);

@@ -20,3 +20,12 @@ struct GnomeNightLight {
     unsigned kelvin = 0;
 };
 GnomeNightLight read_gnome_night_light();
+
+// A resume from sleep, as logind tells it on the system bus
+// (PrepareForSleep(false)), for --keep: watched where a system bus is
+// there, through the same libsystemd, loaded only then. The watch's
+// descriptor is -1 where there is none; take_resume() reads what came,
+// and says whether a resume was among it.
+void watch_for_resume();
+int resume_watch_fd();
+bool take_resume();

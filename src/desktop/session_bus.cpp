@@ -1,4 +1,5 @@
 #include "session_bus.h"
+#include "desktop_colours.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -33,6 +34,9 @@ struct SdBus {
     decltype(&sd_bus_message_skip) skip;
     decltype(&sd_bus_call) call;
     decltype(&sd_bus_error_free) error_free;
+    decltype(&sd_bus_open_system) open_system;
+    decltype(&sd_bus_match_signal) match_signal;
+    decltype(&sd_bus_get_fd) get_fd;
 };
 
 template <typename Call>
@@ -65,7 +69,9 @@ bool load_sd_bus()
         load(library, "sd_bus_message_exit_container", bus.exit_container) &&
         load(library, "sd_bus_message_peek_type", bus.peek_type) &&
         load(library, "sd_bus_message_read_basic", bus.read_basic) && load(library, "sd_bus_message_skip", bus.skip) &&
-        load(library, "sd_bus_call", bus.call) && load(library, "sd_bus_error_free", bus.error_free);
+        load(library, "sd_bus_call", bus.call) && load(library, "sd_bus_error_free", bus.error_free) &&
+        load(library, "sd_bus_open_system", bus.open_system) && load(library, "sd_bus_match_signal", bus.match_signal) &&
+        load(library, "sd_bus_get_fd", bus.get_fd);
     return loaded;
 }
 
@@ -286,4 +292,58 @@ const char* ask_session_bus(BusQuery* queries, int count, unsigned long long end
         failure = "the session bus cannot be reached";
     bus.close_unref(connection);
     return failure;
+}
+
+namespace {
+
+sd_bus* system_bus = nullptr;
+bool resumed = false;
+
+int on_prepare_for_sleep(sd_bus_message* signal, void*, sd_bus_error*)
+{
+    int sleeping = 1;
+    if (bus.read_basic(signal, 'b', &sleeping) > 0 && !sleeping)
+        resumed = true;
+    return 0;
+}
+
+// Whether a system bus is there to watch: its address, or its socket.
+bool system_bus_named()
+{
+    const char* address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+    return (address && *address) || access("/run/dbus/system_bus_socket", F_OK) == 0;
+}
+
+}  // namespace
+
+void watch_for_resume()
+{
+    if (system_bus || !system_bus_named() || !load_sd_bus() || bus.open_system(&system_bus) < 0)
+        return;
+    if (bus.match_signal(system_bus, nullptr, "org.freedesktop.login1", "/org/freedesktop/login1",
+                         "org.freedesktop.login1.Manager", "PrepareForSleep", on_prepare_for_sleep, nullptr) < 0) {
+        bus.close_unref(system_bus);
+        system_bus = nullptr;
+    }
+}
+
+int resume_watch_fd()
+{
+    return system_bus ? bus.get_fd(system_bus) : -1;
+}
+
+bool take_resume()
+{
+    resumed = false;
+    while (system_bus) {
+        const int processed = bus.process(system_bus, nullptr);
+        if (processed < 0) {
+            // The bus went: no more resumes to hear of.
+            bus.close_unref(system_bus);
+            system_bus = nullptr;
+        }
+        if (processed <= 0)
+            break;
+    }
+    return resumed;
 }

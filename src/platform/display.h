@@ -313,3 +313,37 @@ const char* toggle_program(unsigned long process_id);
 // Linux): each step of gamma-reset --all asks its owners anew.
 void restart_run_time();
 
+
+// gamma-reset --keep: the opened display watched for what asks its
+// tables back, between read-backs of its ramps.
+enum class KeepEvent {
+    time,      // the wait ended with nothing: time to read the ramps back
+    monitors,  // a monitor was plugged, switched on or off, or given a new mode
+    resume,    // the machine woke from sleep, or the session was unlocked
+    pause,     // asked to pause, or to go on after a pause (SIGUSR1)
+    stop,      // asked to end (SIGTERM, SIGINT, SIGHUP; Ctrl+C, WM_CLOSE, WM_ENDSESSION)
+    gone,      // the display's connection is lost
+};
+
+// Claims the display that would be opened for this --keep: 0 where it is
+// this process's now, else the process id of the --keep that holds it.
+unsigned long claim_keep();
+
+// Starts the watch: the platform's events, and the requests to pause and
+// to end. Null where it started, else why not.
+const char* start_keeping(Display* display);
+
+// Waits up to `milliseconds` for the next event.
+KeepEvent wait_for_keep_event(Display* display, int milliseconds);
+
+// A clock that only goes forward, in milliseconds, for --keep's reading
+// back and its minute of strikes.
+unsigned long long monotonic_milliseconds();
+
+// The --keep that holds this display, for a check to name: its process
+// id (0 where none runs) and whether it keeps the calibrations.
+struct RunningKeep {
+    unsigned long process_id = 0;
+    bool calibration = false;
+};
+RunningKeep find_running_keep();

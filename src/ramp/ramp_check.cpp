@@ -160,6 +160,42 @@ RampVerdict judge_ramp(const std::uint16_t* channels, const std::uint16_t* ident
     return verdict;
 }
 
+namespace {
+
+// "a warm tint of about 4500 K, as night-light tools set", or the shape.
+void append_shape(const RampVerdict& verdict, char* out, std::size_t room)
+{
+    if (verdict.tint_kelvin) {
+        append_text(out, room, "a warm tint of about ");
+        append_number(out, room, verdict.tint_kelvin);
+        append_text(out, room, " K, as night-light tools set");
+    } else {
+        append_text(out, room, shape_words(verdict.shape));
+    }
+}
+
+// ", xrandr gamma 0.80:0.80:0.80": the numbers only where they would make
+// the ramp; the document keeps them always.
+void append_gamma(const RampVerdict& verdict, char* out, std::size_t room)
+{
+    const unsigned* gamma = verdict.gamma_hundredths;
+    if (!gamma[0] || !gamma[1] || !gamma[2] || !verdict.tops_full)
+        return;
+    // The number xrandr --gamma takes; Windows has no xrandr.
+#ifdef _WIN32
+    append_text(out, room, ", gamma ");
+#else
+    append_text(out, room, ", xrandr gamma ");
+#endif
+    for (int c = 0; c < 3; ++c) {
+        if (c)
+            append_text(out, room, ":");
+        append_hundredths(out, room, gamma[c]);
+    }
+}
+
+}  // namespace
+
 void describe_verdict(const RampVerdict& verdict, char* out, std::size_t room, const char* reference)
 {
     if (room == 0)
@@ -180,13 +216,7 @@ void describe_verdict(const RampVerdict& verdict, char* out, std::size_t room, c
     append_text(out, room, "not ");
     append_text(out, room, reference);
     append_text(out, room, ": ");
-    if (verdict.tint_kelvin) {
-        append_text(out, room, "a warm tint of about ");
-        append_number(out, room, verdict.tint_kelvin);
-        append_text(out, room, " K, as night-light tools set");
-    } else {
-        append_text(out, room, shape_words(verdict.shape));
-    }
+    append_shape(verdict, out, room);
     append_text(out, room, ", off by up to ");
     append_number(out, room, verdict.largest_difference);
     append_text(out, room, " at input ");
@@ -198,20 +228,14 @@ void describe_verdict(const RampVerdict& verdict, char* out, std::size_t room, c
         append_number(out, room, verdict.top_percent[c]);
         append_text(out, room, "%");
     }
-    // The numbers only where they would make the ramp; the document keeps
-    // them always.
-    const unsigned* gamma = verdict.gamma_hundredths;
-    if (gamma[0] && gamma[1] && gamma[2] && verdict.tops_full) {
-        // The number xrandr --gamma takes; Windows has no xrandr.
-#ifdef _WIN32
-        append_text(out, room, ", gamma ");
-#else
-        append_text(out, room, ", xrandr gamma ");
-#endif
-        for (int c = 0; c < 3; ++c) {
-            if (c)
-                append_text(out, room, ":");
-            append_hundredths(out, room, gamma[c]);
-        }
-    }
+    append_gamma(verdict, out, room);
+}
+
+void describe_shape(const RampVerdict& verdict, char* out, std::size_t room)
+{
+    if (room == 0)
+        return;
+    out[0] = '\0';
+    append_shape(verdict, out, room);
+    append_gamma(verdict, out, room);
 }

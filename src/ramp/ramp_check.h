@@ -53,3 +53,8 @@ RampVerdict judge_ramp(const std::uint16_t* channels, const std::uint16_t* ident
 // reference than the identity names it for "not ...".
 void describe_verdict(const RampVerdict& verdict, char* out, std::size_t room,
                       const char* reference = "the identity");
+
+// What a ramp that is off looks like, without the numbers of how far:
+// "a warm tint of about 4500 K, as night-light tools set", "a gamma
+// curve, xrandr gamma 0.80:0.80:0.80".
+void describe_shape(const RampVerdict& verdict, char* out, std::size_t room);

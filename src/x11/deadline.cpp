@@ -22,6 +22,8 @@ char last_line[512];
 std::size_t last_line_length = 0;
 volatile std::sig_atomic_t last_line_fd = 2;
 volatile std::sig_atomic_t last_status = 1;
+unsigned deadline_seconds = 0;
+bool armed = false;
 
 // Only async-signal-safe calls here.
 void on_alarm(int)
@@ -71,7 +73,20 @@ void start_deadline(unsigned seconds, const char* last_words, int status)
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a blocking connect() returns at the deadline.
     sigaction(SIGALRM, &action, nullptr);
+    deadline_seconds = seconds;
+    armed = true;
     set_timer(seconds, tick_microseconds);
+}
+
+void rearm_deadline(int fd)
+{
+    if (armed)
+        return;
+    passed = 0;
+    ticks_after = 0;
+    watched_fd = fd;
+    armed = true;
+    set_timer(deadline_seconds, tick_microseconds);
 }
 
 void send_last_words_to(int fd)
@@ -93,4 +108,5 @@ void stop_deadline()
 {
     set_timer(0, 0);
     watched_fd = -1;
+    armed = false;
 }

@@ -33,4 +33,9 @@ void watch_connection(int fd);
 
 bool deadline_passed();
 
+// Starts the clock again, with the same seconds and last words, on the
+// connection's socket `fd`, where it was stopped: each list and load of a
+// connection that stays open (--keep) has a deadline of its own.
+void rearm_deadline(int fd);
+
 void stop_deadline();

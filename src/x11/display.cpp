@@ -26,6 +26,7 @@
 #include "crtcs.h"
 #include "deadline.h"
 #include "desktop_colours.h"
+#include "display_state.h"
 #include "failure.h"
 #include "output_colours.h"
 #include "profiles.h"
@@ -33,30 +34,6 @@
 #include "randr.h"
 #include "shown_text.h"
 #include "trimmed.h"
-
-struct Display {
-    XDisplay x;
-    ProfileAtoms profile_atoms;
-    ColourAtoms colour_atoms;
-    OutputColours colours;
-    Crtcs crtcs;
-    ReadRamps ramps;
-    Profiles profiles;
-    // The targets listed, each with the CRTC it is (an index into `crtcs`;
-    // -1 for a screen without a ramp), its name and its ramp's refusal.
-    Owned<GammaTarget> targets;
-    Owned<int> crtc_of;
-    struct TargetTexts {
-        char name[160];
-        char unreadable[64];
-    };
-    Owned<TargetTexts> texts;
-    Owned<bool> kept;  // of the CRTCs
-    Owned<LoadOutcome> outcomes;
-    // A failure's texts.
-    char what[200];
-    char known[512];
-};
 
 const DisplayWords display_words = {"the X server", "CRTC", "monitor"};
 
@@ -280,8 +257,31 @@ Display* open_display(const char* failure_line_start, int failure_status, Failur
     return &the_display;
 }
 
+namespace {
+
+// What the last list kept, let go before a list anew on the same
+// connection (--keep lists every second), whose waits get a deadline of
+// their own.
+void list_anew(Display& display)
+{
+    rearm_deadline(xcb_get_file_descriptor(display.x.connection));
+    if (!display.listed) {
+        display.listed = true;
+        return;
+    }
+    display.crtcs = Crtcs{};
+    display.ramps.~ReadRamps();
+    new (&display.ramps) ReadRamps{};
+    display.profiles.~Profiles();
+    new (&display.profiles) Profiles{};
+    display.colours = OutputColours{};
+}
+
+}  // namespace
+
 TargetList list_targets(Display* display, const TargetRequest& request)
 {
+    list_anew(*display);
     TargetList list;
     list.failure = find_crtcs(*display, request);
     if (list.failure.kind == FailureKind::none && (request.ramps || request.ramps_before) &&
@@ -298,6 +298,7 @@ TargetList list_targets(Display* display, const TargetRequest& request)
 
 LoadResult load_tables(Display* display, const TargetList& list, const std::uint16_t* const* tables)
 {
+    rearm_deadline(xcb_get_file_descriptor(display->x.connection));
     Crtcs& crtcs = display->crtcs;
     LoadResult result;
     auto crtc_tables = allocate<const std::uint16_t*>(static_cast<std::size_t>(crtcs.count));
