@@ -254,6 +254,9 @@ int run_gamma_check(std::FILE* out, std::FILE* err, const CommandLine& command_l
     else if constexpr (platform_has_desktops)
         if (!error)
             add_program_layers(find_switched_off_programs(ramp_programs, ramp_program_count), false, false, layers);
+    // A --keep of this display puts back any ramp another program loads.
+    if (!error && !compositor)
+        add_keep_layer(find_running_keep(), layers);
     // What the system keeps apart from the ramps, which colours every
     // screen and which a reset does not change.
     if (!error && !compositor)

@@ -95,3 +95,25 @@ void add_program_layers(const ProgramList& programs, bool compositor, bool ramps
 #endif
     }
 }
+
+void add_keep_layer(const RunningKeep& keep, LayerList& list)
+{
+    if (!keep.process_id)
+        return;
+    ColourLayer* layer = add_layer(list, LayerKind::program, "gamma-reset --keep");
+    if (!layer)
+        return;
+    layer->process_id = keep.process_id;
+    layer->state = LayerState::running;
+    layer->said = true;
+    append_text(layer->detail, sizeof layer->detail,
+                keep.calibration ? "it keeps each monitor's calibration, and puts back any other ramp"
+                                 : "it keeps the identity, and puts back any other ramp");
+#ifdef _WIN32
+    append_text(layer->undo, sizeof layer->undo, "to load another ramp, end it in Task Manager");
+#else
+    append_text(layer->undo, sizeof layer->undo, "to load another ramp, stop it (kill ");
+    append_number(layer->undo, sizeof layer->undo, keep.process_id);
+    append_text(layer->undo, sizeof layer->undo, ", or kill -USR1 to pause it)");
+#endif
+}

@@ -19,3 +19,8 @@ extern const int ramp_program_count;
 // switch a tint off that shows on the ramps, and to resume one that does
 // not.
 void add_program_layers(const ProgramList& programs, bool compositor, bool ramps_off, LayerList& list);
+
+// A gamma-reset --keep that holds this display, where one runs: a layer
+// of its own, said, that colours nothing but puts back any ramp another
+// program loads (a user whose xrandr --gamma vanishes learns why).
+void add_keep_layer(const RunningKeep& keep, LayerList& list);

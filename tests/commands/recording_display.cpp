@@ -208,6 +208,11 @@ ProgramList find_switched_off_programs(const char* const* names, int count)
     return {found.data(), static_cast<int>(found.size())};
 }
 
+RunningKeep find_running_keep()
+{
+    return recording.running_keep;
+}
+
 DesktopColours read_desktop_colours()
 {
     mark("[desktop]");

@@ -42,6 +42,8 @@ struct RecordingDisplay {
     // them --all remembers it toggled off.
     std::vector<RunningProgram> programs;
     std::vector<unsigned long> switched_off;
+    // The --keep that find_running_keep finds; none by default.
+    RunningKeep running_keep;
     // What read_colour_settings gives, but for whether calibration
     // loading was asked: then it gives `loads_calibrations`.
     ColourSettings colour_settings;

@@ -8,9 +8,11 @@
 # until it ends; a change that comes back again and again is named and
 # left; a second --keep exits 1 naming the first; SIGTERM ends it at once,
 # status 0; the X server gone ends it, status 1.
-# Usage: x11_keep.sh GAMMA_RESET CRTC_GAMMA FAKE_LOGIND
+# A check names the --keep that holds its display; --keep --calibration
+# keeps a profile's curve.
+# Usage: x11_keep.sh GAMMA_RESET CRTC_GAMMA FAKE_LOGIND SET_PROFILE
 . "$(dirname "$0")/lib.sh"
-reset=$1 logind=$3
+reset=$1 logind=$3 set_profile=$4
 
 start_xorg_dummy
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$WORK/system-bus"
@@ -46,7 +48,13 @@ run_captured "$reset" --keep
 expect_status 1
 expect_stdout ''
 expect_error_line "gamma-reset: --keep already keeps this display (process $KEEP)"
-echo "ok: --keep started, and a second refused"
+run_captured "$reset" --check
+expect_status 0
+keeps="gamma-reset --keep (process $KEEP): running (it keeps the identity, and puts back any other ramp): to load another ramp, stop it (kill $KEEP, or kill -USR1 to pause it)"
+grep -qxF "$keeps" "$OUT" || { cat "$OUT" >&2; fail "the check does not name --keep"; }
+run_captured "$reset" --check --json
+expect_json 'layer("gamma-reset --keep")["process_id"] == '"$KEEP"' and layer("gamma-reset --keep")["colours"] is False'
+echo "ok: --keep started, a second refused, and a check names it"
 
 # A tint loaded between events: put back within about a second.
 xrandr --output DUMMY0 --gamma 0.8:0.8:0.8
@@ -118,6 +126,7 @@ expect_check 1
 echo "ok: a change that comes back again and again is named and left"
 
 # SIGTERM ends it at once, with status 0, leaving the ramps as they are.
+# (Then --calibration: a profile's curve is kept, and put back.)
 started=$(date +%s%N)
 kill "$KEEP"
 status=0
@@ -126,6 +135,20 @@ took=$(( ($(date +%s%N) - started) / 1000000 ))
 [ "$status" -eq 0 ] || fail "--keep ended with $status on SIGTERM"
 [ "$took" -lt 1000 ] || fail "--keep took $took ms to end"
 echo "ok: SIGTERM ended it in $took ms, status 0"
+
+python3 "$E2E_DIR/icc_profiles.py" formula "Dim room" 1.0 0.6 > "$WORK/dim.icc"
+"$set_profile" DUMMY0 "$WORK/dim.icc"
+start_keep --calibration
+expect_says "gamma-reset: keeping each monitor's calibration on DUMMY0, DUMMY1; SIGUSR1 pauses it, SIGTERM ends it"
+xrandr --output DUMMY0 --gamma 0.8:0.8:0.8
+expect_says "gamma-reset: DUMMY0: put back; it held a gamma curve, xrandr gamma 0.80:0.80:0.80"
+run_captured "$reset" --check
+grep -q '^DUMMY0 (CRTC 0x[0-9a-f]*): 256 entries, the calibration of its profile "Dim room"' "$OUT" ||
+    { cat "$OUT" >&2; fail "--keep --calibration did not keep the profile's curve"; }
+kill "$KEEP"
+wait "$KEEP" || true
+"$set_profile" DUMMY0 -
+echo "ok: --keep --calibration keeps a profile's curve"
 
 # The X server gone: a line, and status 1.
 start_keep
