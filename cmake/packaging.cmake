@@ -61,7 +61,10 @@ else()
       "neutral, and if not, how and by how much; with --json as one\n"
       "document for scripts. gamma-reset --calibration loads each\n"
       "monitor's calibration from its ICC profile instead of the identity,\n"
-      "and --monitor chooses the monitors it acts on.")
+      "and --monitor chooses the monitors it acts on. gamma-reset --all\n"
+      "first switches off, for now, the desktop's night light and the\n"
+      "night-light tools it can reach; gamma-reset --keep stays running\n"
+      "and keeps the screen neutral (a systemd user unit, not enabled).")
   string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
   # Debian's copyright file in its machine-readable form, and the changelog
   # and the check's document described, compressed as the policy has it.
@@ -76,6 +79,8 @@ else()
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # The check's document's schema, data a script may validate against.
   install(FILES doc/gamma-reset.schema.json DESTINATION ${CMAKE_INSTALL_DATADIR}/gamma-reset)
+  # --keep as a systemd user unit, which the package does not enable.
+  install(FILES packaging/gamma-reset-keep.service DESTINATION lib/systemd/user)
 endif()
 
 include(CPack)

@@ -16,6 +16,7 @@ grep -v 'root privileges' "$WORK/lintian.log" || true
 dpkg-deb -c "$DEB" | awk '{print $6}' | grep -v '/$' | sort > "$WORK/contents"
 cat > "$WORK/expected" <<FILES
 ./usr/bin/gamma-reset
+./usr/lib/systemd/user/gamma-reset-keep.service
 ./usr/share/doc/gamma-reset/changelog.gz
 ./usr/share/doc/gamma-reset/copyright
 ./usr/share/doc/gamma-reset/json.md.gz
@@ -25,4 +26,4 @@ FILES
 diff -u "$WORK/expected" "$WORK/contents" >&2 || fail "the package holds other files"
 [ "$(dpkg-deb -f "$DEB" Section)" = x11 ] || fail "section"
 dpkg-deb -f "$DEB" Depends | grep -q 'libxcb-randr0' || fail "no computed dependencies"
-echo "PASS: the package is clean and holds its four files"
+echo "PASS: the package is clean and holds its files"
