@@ -37,15 +37,13 @@ struct Watched {
     bool refuses = false;     // its read-back never matched: left to events alone
 };
 
+// Kept in zeroed memory: on the stack it is too large for the Windows
+// exe's frames, and in the exe's file its defaults would take room.
 struct Keeper {
-    Keeper(std::FILE* out_, const CommandLine& line, Display* display_, ResampledRamps& identity_)
-        : out(out_), command_line(line), display(display_), identity(identity_)
-    {
-    }
-    std::FILE* out;
-    const CommandLine& command_line;
-    Display* display;
-    ResampledRamps& identity;
+    std::FILE* out = nullptr;
+    const CommandLine* command_line = nullptr;
+    Display* display = nullptr;
+    ResampledRamps* identity = nullptr;
     Watched watched[32];
     int watched_count = 0;
     bool paused = false;
@@ -79,7 +77,7 @@ struct Listing {
 
 bool list_and_make(Keeper& keeper, Listing& listing)
 {
-    const CommandLine& line = keeper.command_line;
+    const CommandLine& line = *keeper.command_line;
     listing.list =
         list_targets(keeper.display, {line.monitors, line.monitor_count, true, line.calibration});
     if (listing.list.failure.kind != FailureKind::none)
@@ -88,12 +86,12 @@ bool list_and_make(Keeper& keeper, Listing& listing)
         static_cast<const std::uint16_t**>(std::calloc(std::size_t(listing.list.count) + 1, sizeof(void*)));
     int left = 0, first_left = 0;
     return listing.tables &&
-           make_reset_tables(listing.list, keeper.identity, line.calibration, listing.tables, left, first_left);
+           make_reset_tables(listing.list, *keeper.identity, line.calibration, listing.tables, left, first_left);
 }
 
 void let_go(const Keeper& keeper, Listing& listing)
 {
-    free_reset_tables(listing.list, keeper.command_line.calibration, listing.tables);
+    free_reset_tables(listing.list, keeper.command_line->calibration, listing.tables);
     std::free(listing.tables);
     listing.tables = nullptr;
 }
@@ -152,6 +150,10 @@ void find_what_sets_them(char* what, std::size_t room)
     static LayerList layers;
     layers.count = 0;
     what[0] = '\0';
+    if (full_screen_program_runs()) {
+        append_text(what, room, "a full-screen Direct3D program runs");
+        return;
+    }
     if constexpr (platform_has_desktops) {
         const DesktopLayers desktop = add_desktop_layers(read_desktop_colours(), false, layers);
         if (desktop.night_light && desktop.night_light->colours) {
@@ -220,7 +222,7 @@ void read_back(Keeper& keeper, unsigned long long now)
         Watched& watched = watched_of(keeper, target.name);
         Judgement judged;
         judged.calibration = calibration_of(target.profile);
-        const std::uint16_t* at_size = identity_at_size(keeper.identity, target.size);
+        const std::uint16_t* at_size = identity_at_size(*keeper.identity, target.size);
         char found[160] = "";
         if (at_size) {
             judged.verdict = judge_ramp(target.ramp, at_size, target.size);
@@ -264,7 +266,7 @@ void read_back(Keeper& keeper, unsigned long long now)
 // "the identity on DUMMY0, DUMMY1", as the list names them.
 void describe_kept(const Keeper& keeper, char* line, std::size_t room)
 {
-    append_text(line, room, keeper.command_line.calibration ? "each monitor's calibration on " : "the identity on ");
+    append_text(line, room, keeper.command_line->calibration ? "each monitor's calibration on " : "the identity on ");
     Listing listing;
     Keeper& unconst = const_cast<Keeper&>(keeper);
     bool first = true;
@@ -285,7 +287,7 @@ void describe_kept(const Keeper& keeper, char* line, std::size_t room)
 int run_gamma_keep(std::FILE* out, std::FILE* err, const CommandLine& command_line)
 {
     // One --keep a display: a second would fight the first.
-    if (const unsigned long other = claim_keep()) {
+    if (const unsigned long other = claim_keep(command_line.calibration)) {
         char line[160] = "gamma-reset: --keep already keeps this display (process ";
         append_number(line, sizeof line, other);
         append_text(line, sizeof line, ")\n");
@@ -311,7 +313,11 @@ int run_gamma_keep(std::FILE* out, std::FILE* err, const CommandLine& command_li
     GammaRamp ramp;
     build_linear_ramp(ramp);
     ResampledRamps identity(ramp);
-    Keeper keeper(out, command_line, display, identity);
+    static Keeper keeper;
+    keeper.out = out;
+    keeper.command_line = &command_line;
+    keeper.display = display;
+    keeper.identity = &identity;
     char line[1024] = "gamma-reset: keeping ";
     describe_kept(keeper, line, sizeof line);
     append_text(line, sizeof line, "; SIGUSR1 pauses it, SIGTERM ends it");

@@ -325,9 +325,14 @@ enum class KeepEvent {
     gone,      // the display's connection is lost
 };
 
-// Claims the display that would be opened for this --keep: 0 where it is
-// this process's now, else the process id of the --keep that holds it.
-unsigned long claim_keep();
+// Claims the display that would be opened for this --keep (keeping the
+// calibrations or not): 0 where it is this process's now, else the process
+// id of the --keep that holds it.
+unsigned long claim_keep(bool calibration);
+
+// Whether a program in full screen holds the display (Windows: a
+// Direct3D one, as the shell tells it), which --keep steps aside for.
+bool full_screen_program_runs();
 
 // Starts the watch: the platform's events, and the requests to pause and
 // to end. Null where it started, else why not.

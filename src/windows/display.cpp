@@ -337,9 +337,28 @@ Failure list_into(Display* display, const TargetRequest& request)
 
 }  // namespace
 
+namespace {
+
+// The last list's contexts and profiles, let go before a list anew (--keep
+// lists about once a second) and when the display is closed.
+void let_go_of_list()
+{
+    for (int i = 0; i < target_count; ++i) {
+        free_profile(targets[i].profile);
+        if (!screen_only && targets[i].dc)
+            DeleteDC(targets[i].dc);
+    }
+    target_count = 0;
+    std::free(listed);
+    listed = nullptr;
+}
+
+}  // namespace
+
 TargetList list_targets(Display* display, const TargetRequest& request)
 {
     TargetList list;
+    let_go_of_list();
     find_attached_displays();
     list.failure = check_chosen_names(request);
     if (list.failure.kind == FailureKind::none) {
@@ -428,12 +447,7 @@ LoadResult load_tables(Display* display, const TargetList& list, const std::uint
 
 void close_display(Display* display)
 {
-    for (int i = 0; i < target_count; ++i) {
-        free_profile(targets[i].profile);
-        if (!screen_only && targets[i].dc)
-            DeleteDC(targets[i].dc);
-    }
-    std::free(listed);
+    let_go_of_list();
     if (display->dc)
         ReleaseDC(nullptr, display->dc);
 }

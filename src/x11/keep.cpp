@@ -92,7 +92,7 @@ bool take_events(xcb_connection_t* connection, std::uint8_t first_event, bool qu
 
 }  // namespace
 
-unsigned long claim_keep()
+unsigned long claim_keep(bool)
 {
     sockaddr_un address;
     const socklen_t length = claim_address(address);
@@ -190,4 +190,10 @@ KeepEvent wait_for_keep_event(Display* display, int milliseconds)
 unsigned long long monotonic_milliseconds()
 {
     return microseconds_now() / 1000;
+}
+
+// X11 has no such state to ask: a game's ramp is a program's, as any.
+bool full_screen_program_runs()
+{
+    return false;
 }
