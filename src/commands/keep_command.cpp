@@ -320,7 +320,11 @@ int run_gamma_keep(std::FILE* out, std::FILE* err, const CommandLine& command_li
     keeper.identity = &identity;
     char line[1024] = "gamma-reset: keeping ";
     describe_kept(keeper, line, sizeof line);
+#ifdef _WIN32
+    append_text(line, sizeof line, "; Ctrl+C ends it");
+#else
     append_text(line, sizeof line, "; SIGUSR1 pauses it, SIGTERM ends it");
+#endif
     say(keeper, line);
     for (unsigned long long last = monotonic_milliseconds();;) {
         const KeepEvent event = wait_for_keep_event(display, read_back_milliseconds);

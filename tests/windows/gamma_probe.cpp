@@ -11,6 +11,9 @@
 //                       benchmark)
 //   gamma-probe linger  stay running for 60 seconds, changing nothing: a
 //                       program for the check to find (copied to flux.exe)
+//   gamma-probe mode-change  another mode through ChangeDisplaySettingsExW,
+//                       then the one before, as a game or the settings do
+//   gamma-probe close-keep   WM_CLOSE to gamma-reset --keep's window
 
 #include <windows.h>
 
@@ -86,6 +89,21 @@ int main(int argc, char** argv)
         std::printf("\n");
     } else if (!std::strcmp(command, "linger")) {
         Sleep(60000);
+    } else if (!std::strcmp(command, "mode-change")) {
+        DEVMODEW now{}, other{};
+        now.dmSize = other.dmSize = sizeof now;
+        bool found = EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &now);
+        bool differs = false;
+        for (DWORD i = 0; found && !differs && EnumDisplaySettingsW(nullptr, i, &other); ++i)
+            differs = other.dmPelsWidth != now.dmPelsWidth;
+        if (!differs || ChangeDisplaySettingsExW(nullptr, &other, nullptr, 0, nullptr) != DISP_CHANGE_SUCCESSFUL ||
+            ChangeDisplaySettingsExW(nullptr, &now, nullptr, 0, nullptr) != DISP_CHANGE_SUCCESSFUL) {
+            std::fprintf(stderr, "gamma-probe: no other mode could be set\n");
+            status = 2;
+        }
+    } else if (!std::strcmp(command, "close-keep")) {
+        const HWND keep = FindWindowW(L"gamma-reset-keep", nullptr);
+        status = keep && PostMessageW(keep, WM_CLOSE, 0, 0) ? 0 : 2;
     } else if (!std::strcmp(command, "set-cost") && read_ramp(dc)) {
         constexpr int calls = 1000;
         static double took[calls];
@@ -100,7 +118,7 @@ int main(int argc, char** argv)
         std::nth_element(took, took + calls / 2, took + calls);
         std::printf("%.1f\n", took[calls / 2]);
     } else {
-        std::fprintf(stderr, "gamma-probe: usage: gamma-probe skew|check|show|dump|displays|set-cost|linger\n");
+        std::fprintf(stderr, "gamma-probe: usage: gamma-probe skew|check|show|dump|displays|set-cost|linger|mode-change|close-keep\n");
         status = 2;
     }
     ReleaseDC(nullptr, dc);
