@@ -2,8 +2,8 @@
 # What a reset costs, measured side by side in one run on private X servers
 # that this script starts and stops: whole runs against xrandr and against
 # the least any RandR tool must do, the cost per CRTC, a check against a
-# reset, the ramp's instruction count, the Windows program under Wine, and
-# peak memory.
+# reset, the ramp's instruction count, the Windows program under Wine,
+# peak memory, and what --keep costs while idle and how soon it puts back.
 # Prints a table; exits 1 when a goal is missed, naming it.
 # Run after scripts/install-deps.sh all has installed what is needed.
 set -euo pipefail
@@ -122,6 +122,55 @@ exe_size=$(stat -c %s "$windows/gamma-reset.exe")
 peak_kib() { /usr/bin/time -v "$@" 2>&1 >/dev/null | sed -n 's/.*Maximum resident set size (kbytes): //p'; }
 rss_ours=$(peak_kib "$native/gamma-reset") rss_floor=$(peak_kib "$native/bench/floor")
 
+# 6. --keep on the dummy: its CPU time while nothing happens, over
+#    KEEP_SECONDS (a minute), and its resident memory then; how long a tint
+#    that another program loads stays (the longest of ten, each at its own
+#    point of the second between read-backs); how soon a monitor switched
+#    on with a tint in one xrandr call is put back (the median of five,
+#    from before the call).
+KEEP_SECONDS=${BENCH_KEEP_SECONDS:-60}
+export DISPLAY=$dummy_display
+taskset -c "$BENCH_CORE" "$native/gamma-reset" --keep </dev/null >"$WORK/keep.log" 2>&1 &
+keep_pid=$!
+wait_for "--keep's start" grep -q '^gamma-reset: keeping ' "$WORK/keep.log"
+# Its time on a CPU, in milliseconds, as the scheduler counts it.
+cpu_ms() { sed -n 's/^se.sum_exec_runtime *: *//p' "/proc/$keep_pid/sched"; }
+ms_before=$(cpu_ms)
+sleep "$KEEP_SECONDS"
+keep_idle=$(calc "($(cpu_ms) - $ms_before) / 1000 / $KEEP_SECONDS * 100" 3)
+keep_rss=$(sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$keep_pid/status")
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+# until_neutral: the milliseconds from $1 until a check finds every
+# monitor neutral (5000 at most: then it never came).
+until_neutral() {
+    while ! "$native/gamma-reset" --check >/dev/null 2>&1 && [ $(( $(now_ms) - $1 )) -lt 5000 ]; do
+        sleep 0.005
+    done
+    echo $(( $(now_ms) - $1 ))
+}
+tint_stays=0
+# Two tints in turn: one tint again and again within a minute is a fight,
+# which --keep names and leaves.
+for offset in 0 100 200 300 400 500 600 700 800 900; do
+    sleep "0.$(printf %03d "$offset")"
+    started=$(now_ms)
+    "$native/tools/crtc-gamma" "$( [ $(( offset / 100 % 2 )) -eq 0 ] && echo skew || echo scurve )" >/dev/null
+    took=$(until_neutral "$started")
+    [ "$took" -gt "$tint_stays" ] && tint_stays=$took
+done
+: > "$WORK/event.times"
+for _ in 1 2 3 4 5; do
+    xrandr --output DUMMY1 --off
+    sleep 1.5
+    started=$(now_ms)
+    xrandr --output DUMMY1 --mode 1280x960 --right-of DUMMY0 --gamma 0.6:0.6:0.6
+    until_neutral "$started" >> "$WORK/event.times"
+    sleep 1.5
+done
+event_put_back=$(sort -n "$WORK/event.times" | sed -n 3p)
+kill "$keep_pid"
+wait "$keep_pid" || true
+
 vs_xrandr=$(calc "$ours_d / $xrandr_t")
 vs_floor=$(calc "$ours_d / $floor_d")
 crtc_in_rt=$(calc "$per_crtc / $round_trip")
@@ -153,6 +202,11 @@ tinted_vs_neutral=$(calc "$tinted / $untinted")
 # Over a tinted screen the reset looks for the programs (and, with a
 # session bus, the desktop's night light) that set it again.
 goal g7 "tinted/neutral reset <= 2" "$tinted_vs_neutral <= 2"
+# --keep: idle, its read-back once a second costs three round trips.
+goal g8 "--keep idle <= 0.1 % of a core" "$keep_idle <= 0.1"
+goal g9 "--keep resident <= 4 MiB" "$keep_rss <= 4096"
+goal g10 "a tint kept <= 1.2 s" "$tint_stays <= 1200"
+goal g11 "an event put back <= 100 ms" "$event_put_back <= 100"
 
 cat <<TABLE
 gamma-reset benchmark, $(nproc) cores; $RUNS runs of each native command and $WINE_RUNS under Wine, in $ROUNDS rounds (median of round medians)
@@ -184,6 +238,10 @@ gamma-reset benchmark, $(nproc) cores; $RUNS runs of each native command and $WI
 | the step-off ramp under Wine: one SetDeviceGammaRamp (median of 1000) x 3 contexts | $(calc "$set_cost * 3" 1) us | | |
 | gamma-reset.exe size | $exe_size bytes | | |
 | peak resident size, gamma-reset / floor | $rss_ours / $rss_floor KiB | | |
+| gamma-reset --keep, idle: CPU time over $KEEP_SECONDS s | $keep_idle % of a core | <= 0.1 % | $g8 |
+| gamma-reset --keep, resident | $keep_rss KiB | <= 4096 KiB | $g9 |
+| a tint another program loads, kept at most (of ten) | $tint_stays ms | <= 1200 ms | $g10 |
+| a monitor switched on with a tint, put back (median of five, from before xrandr) | $event_put_back ms | <= 100 ms | $g11 |
 
 TABLE
 

@@ -100,6 +100,13 @@ TEST(CommandLine, OptionsAnywhereUnknownOnesRefusedPlainWordsIgnored)
         {{"--all", "--check"}, Request::refused, "--all"},
         {{"--json", "--all"}, Request::refused, "--all"},
         {{"all"}, Request::refused, "all"},
+        // --keep keeps what a reset loads: chosen monitors, calibrations.
+        {{"--keep"}, Request::keep, nullptr},
+        {{"--keep", "--calibration", "--monitor", "DP-1"}, Request::keep, nullptr},
+        {{"--keep", "--check"}, Request::refused, "--keep"},
+        {{"--json", "--keep"}, Request::refused, "--keep"},
+        {{"--all", "--keep"}, Request::refused, "--keep"},
+        {{"keep"}, Request::refused, "keep"},
         // What mail and word processors make of "--check": a mistyped
         // option, as UTF-8 and as CP1252 bytes, never a reset.
         {{"\xe2\x80\x94" "check"}, Request::refused, "\xe2\x80\x94" "check"},

@@ -40,7 +40,7 @@ done
 # here; under Wine below, in each locale).
 # So are an option's name without its dashes, and typographic quotes.
 mistyped=(--chek -c --check=yes --dry-run -v - "--check --jsn" "now --reset" check "now calibration"
-          monitor:DISPLAY2 "“--check”" all)
+          monitor:DISPLAY2 "“--check”" all keep)
 if [ "$platform" = wine ]; then
     mistyped+=(/V /chek -check /dry-run Check)
 else
@@ -63,7 +63,7 @@ done
 # three lines, the screen left alone; so is --all with what it does not go
 # with. Help wins wherever it stands.
 for arguments in "--" "-- --check" "--monitor --check" "--monitor=--json" "--all --monitor=DP-1" "--all --check" \
-                 "--json --all"; do
+                 "--json --all" "--keep --check" "--all --keep"; do
     "${probe[@]}" skew >/dev/null
     # shellcheck disable=SC2086
     run_captured "${run[@]}" $arguments
