@@ -130,6 +130,11 @@ const char* start_keeping(Display*)
     if (const auto register_for = loaded_call<Register>(LoadLibraryW(L"wtsapi32.dll"), "WTSRegisterSessionNotification"))
         register_for(window, 0);  // NOTIFY_FOR_THIS_SESSION
     SetConsoleCtrlHandler(on_console, TRUE);
+    // A console of its own (a shortcut, a task at logon) would stay open
+    // for as long as it runs: it is let go. One it shares (cmd) stays.
+    DWORD processes[2];
+    if (GetConsoleProcessList(processes, 2) == 1)
+        FreeConsole();
     return nullptr;
 }
 
