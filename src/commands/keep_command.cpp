@@ -136,8 +136,12 @@ void put_back_after(Keeper& keeper, const char* why)
         char line[256] = "gamma-reset: put back ";
         append_text(line, sizeof line, why);
         say(keeper, line);
-        for (int i = 0; i < keeper.watched_count; ++i)
-            keeper.watched[i].left_alone = keeper.watched[i].refuses = false, keeper.watched[i].strikes = 0;
+        // An event gives every monitor another chance.
+        for (int i = 0; i < keeper.watched_count; ++i) {
+            Watched& watched = keeper.watched[i];
+            watched.left_alone = watched.refuses = false;
+            watched.strikes = 0;
+        }
     }
     let_go(keeper, listing);
 }
@@ -195,9 +199,8 @@ void read_back(Keeper& keeper, unsigned long long now)
         any = any || load[i];
     }
     if (!any) {
-        if (keeper.aside[0]) {
-            keeper.aside[0] = '\0';
-        }
+        // What it stepped aside for put the ramps back itself as it ended.
+        keeper.aside[0] = '\0';
         let_go(keeper, listing);
         return;
     }

@@ -140,6 +140,17 @@ start_session_bus() {
     wait_for "the session bus" test -S "$XDG_RUNTIME_DIR/bus"
 }
 
+# A system bus of the test's own (tests/e2e/system-bus.conf: anyone may
+# own any name), in DBUS_SYSTEM_BUS_ADDRESS, for the services a test
+# stands in for or starts (colord, logind).
+start_system_bus() {
+    export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$WORK/system-bus"
+    dbus-daemon --config-file="$E2E_DIR/system-bus.conf" --address="$DBUS_SYSTEM_BUS_ADDRESS" --nofork --nopidfile \
+        </dev/null >/dev/null 2>"$WORK/system-bus.log" &
+    SERVER_PIDS+=($!)
+    wait_for "the system bus" test -S "$WORK/system-bus"
+}
+
 # An X11 desktop's session: the Xorg dummy, and a session bus of its own
 # as start_session_bus makes it, with DISPLAY kept.
 start_x11_session() {

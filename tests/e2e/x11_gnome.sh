@@ -15,11 +15,7 @@ start_x11_session
 # profiles of the disk scope and hard relations. The profile here is
 # neither (normal scope, a soft relation), so the machine's are left as
 # they are.
-export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$WORK/system-bus"
-dbus-daemon --config-file="$E2E_DIR/system-bus.conf" --address="$DBUS_SYSTEM_BUS_ADDRESS" --nofork --nopidfile \
-    </dev/null >/dev/null 2>"$WORK/system-bus.log" &
-SERVER_PIDS+=($!)
-wait_for "the system bus" test -S "$WORK/system-bus"
+start_system_bus
 /usr/libexec/colord </dev/null >"$WORK/colord.log" 2>&1 &
 SERVER_PIDS+=($!)
 ask_colord() {

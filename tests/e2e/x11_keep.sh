@@ -15,11 +15,7 @@
 reset=$1 logind=$3 set_profile=$4
 
 start_xorg_dummy
-export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$WORK/system-bus"
-dbus-daemon --config-file="$E2E_DIR/system-bus.conf" --address="$DBUS_SYSTEM_BUS_ADDRESS" --nofork --nopidfile \
-    </dev/null >/dev/null 2>"$WORK/system-bus.log" &
-SERVER_PIDS+=($!)
-wait_for "the system bus" test -S "$WORK/system-bus"
+start_system_bus
 "$logind" </dev/null >"$WORK/logind.out" 2>&1 &
 fake_logind=$!
 SERVER_PIDS+=("$fake_logind")
