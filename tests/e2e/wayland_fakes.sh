@@ -25,6 +25,11 @@ run_captured "$reset"
 expect_status 1
 expect_stdout "$PROGRESS"
 expect_error_line "$compositor: use its night-light or colour settings"
+# --keep is refused there as the reset is, with its status, and ends.
+run_captured timeout 10 "$reset" --keep
+expect_status 1
+expect_stdout "$PROGRESS"
+expect_error_line "$compositor: use its night-light or colour settings"
 
 # The compositor answers: an empty DISPLAY, or one that cannot be opened,
 # is still its session. A WAYLAND_DISPLAY that nothing answers is none.
