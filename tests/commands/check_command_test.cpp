@@ -294,7 +294,7 @@ TEST(CheckCommand, NamesTheProgramsThatSetTheRampAgain)
     EXPECT_EQ(run.out, platform_marks("[open][list][desktop]DP-1: 256 entries, exact identity\n{programs}[settings][close]"));
     EXPECT_EQ(run.status, 0);
     recording.programs[1].arguments = " -l 0:0 -t 4500:4500";
-    recording.switched_off = {4242};
+    recording.switched_off.assign(1, 4242);
     run = run_check(false);
     EXPECT_EQ(run.out, platform_has_desktops
                            ? "[open][list][desktop]DP-1: 256 entries, exact identity\n[programs switched off][settings]" +
