@@ -1,25 +1,17 @@
 #include "failure_reason.h"
 
+#include <initializer_list>
+
 #include "text_append.h"
 #include "text_output.h"
 
 namespace {
 
-// Appends `form`, in which \1 stands for what failed, \2 the system's
-// words, \3 the names there are ("none" for none), \4 the system's own
-// name and \5 the platform's word for a monitor.
-void append_filled(char* out, std::size_t room, const char* form, const Failure& failure)
+// Appends each text in turn; a null one is nothing.
+void append_all(char* out, std::size_t room, std::initializer_list<const char*> texts)
 {
-    for (; *form; ++form) {
-        const char piece[2] = {*form, '\0'};
-        const char* text = *form == '\1'   ? failure.what
-                           : *form == '\2' ? failure.words
-                           : *form == '\3' ? (failure.known && *failure.known ? failure.known : "none")
-                           : *form == '\4' ? display_words.system
-                           : *form == '\5' ? display_words.monitor
-                                           : piece;
+    for (const char* text : texts)
         append_text(out, room, text ? text : "");
-    }
 }
 
 }  // namespace
@@ -38,32 +30,39 @@ void append_more(char* out, std::size_t room, int more, const char* word)
 void describe_failure(const Failure& failure, char* out, std::size_t room)
 {
     out[0] = '\0';
-    const bool what = failure.what && *failure.what;
-    const char* form = "\2";
+    const char* what = failure.what ? failure.what : "";
+    const char* monitor = display_words.monitor;
     switch (failure.kind) {
     case FailureKind::none:
         return;
     case FailureKind::unknown_name:
-        form = failure.words ? "\1 \2" : "no \5 is named \"\1\"; the \5s are: \3";
+        if (failure.words)
+            append_all(out, room, {what, " ", failure.words});
+        else
+            append_all(out, room, {"no ", monitor, " is named \"", what, "\"; the ", monitor, "s are: ",
+                                   failure.known && *failure.known ? failure.known : "none"});
         break;
     case FailureKind::refused:
         // The system's own words after what refused, where it has some.
-        form = !failure.words ? "\4 refused the gamma ramp for \1" : what ? "\1: \2" : "\2";
+        if (!failure.words)
+            append_all(out, room, {display_words.system, " refused the gamma ramp for ", what});
+        else
+            append_all(out, room, {what, *what ? ": " : "", failure.words});
         break;
     case FailureKind::refused_read:
-        form = "\4 took the gamma ramp for \1 but refused to read it back";
+        append_all(out, room, {display_words.system, " took the gamma ramp for ", what, " but refused to read it back"});
         break;
     case FailureKind::not_kept:
         static_assert(load_attempts == 10, "the words say how many tries");
-        form = "\1 took the gamma ramp but holds another one, after 10 tries";
+        append_all(out, room, {what, " took the gamma ramp but holds another one, after 10 tries"});
         break;
     case FailureKind::no_display:
     case FailureKind::no_ramp:
     case FailureKind::other:
     case FailureKind::compositor:
+        append_all(out, room, {failure.words});
         break;
     }
-    append_filled(out, room, form, failure);
     append_more(out, room, failure.others_failed, display_words.target);
     if (failure.others_took > 0) {
         append_text(out, room, "; ");
