@@ -78,9 +78,9 @@ void describe_judgement(const Judgement& judged, char* out, std::size_t room)
         out[0] = '\0';
         append_text(out, room, reference);
     } else if (judged_against_calibration(judged)) {
-        describe_verdict(judged.against_curve, out, room, reference);
+        describe_verdict_against(judged.against_curve, reference, out, room);
     } else {
-        describe_verdict(judged.verdict, out, room, "the identity");
+        describe_verdict(judged.verdict, out, room);
     }
 }
 

@@ -196,7 +196,11 @@ void append_gamma(const RampVerdict& verdict, char* out, std::size_t room)
 
 }  // namespace
 
-void describe_verdict(const RampVerdict& verdict, char* out, std::size_t room, const char* reference)
+namespace {
+
+// The verdict against the identity, or where `calibration` names one,
+// against that.
+void describe(const RampVerdict& verdict, const char* calibration, char* out, std::size_t room)
 {
     if (room == 0)
         return;
@@ -214,14 +218,26 @@ void describe_verdict(const RampVerdict& verdict, char* out, std::size_t room, c
         break;
     }
     append_text(out, room, "not ");
-    append_text(out, room, reference);
-    append_text(out, room, ": ");
+    append_text(out, room, calibration ? calibration : "the identity");
+    // Only how far it is off is measured against a calibration; what the
+    // ramp looks like is the ramp's own, as against the identity.
+    const bool identity = !calibration;
+    append_text(out, room, identity ? ": " : " (off by up to ");
+    if (!identity) {
+        append_number(out, room, verdict.largest_difference);
+        append_text(out, room, " from it, at input ");
+        append_number(out, room, verdict.difference_at);
+        append_text(out, room, "%); the ramp itself: ");
+    }
     append_shape(verdict, out, room);
-    append_text(out, room, ", off by up to ");
-    append_number(out, room, verdict.largest_difference);
-    append_text(out, room, " at input ");
-    append_number(out, room, verdict.difference_at);
-    append_text(out, room, "%, top");
+    if (identity) {
+        append_text(out, room, ", off by up to ");
+        append_number(out, room, verdict.largest_difference);
+        append_text(out, room, " at input ");
+        append_number(out, room, verdict.difference_at);
+        append_text(out, room, "%");
+    }
+    append_text(out, room, ", top");
     const char* names[] = {" red ", " green ", " blue "};
     for (int c = 0; c < 3; ++c) {
         append_text(out, room, names[c]);
@@ -229,6 +245,18 @@ void describe_verdict(const RampVerdict& verdict, char* out, std::size_t room, c
         append_text(out, room, "%");
     }
     append_gamma(verdict, out, room);
+}
+
+}  // namespace
+
+void describe_verdict(const RampVerdict& verdict, char* out, std::size_t room)
+{
+    describe(verdict, nullptr, out, room);
+}
+
+void describe_verdict_against(const RampVerdict& verdict, const char* calibration, char* out, std::size_t room)
+{
+    describe(verdict, calibration, out, room);
 }
 
 void describe_shape(const RampVerdict& verdict, char* out, std::size_t room)

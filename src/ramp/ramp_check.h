@@ -49,10 +49,14 @@ RampVerdict judge_ramp(const std::uint16_t* channels, const std::uint16_t* ident
 // 25%, top red 100% green 100% blue 100%, xrandr gamma 0.80:0.80:0.80",
 // "not the identity: a warm tint of about 4500 K, as night-light tools
 // set, off by up to ..."),
-// in `out` of `room` bytes, always ended. A ramp judged against another
-// reference than the identity names it for "not ...".
-void describe_verdict(const RampVerdict& verdict, char* out, std::size_t room,
-                      const char* reference = "the identity");
+// in `out` of `room` bytes, always ended.
+void describe_verdict(const RampVerdict& verdict, char* out, std::size_t room);
+
+// A verdict judged against a calibration (`calibration`: "the calibration
+// of its profile \"Desk\""), where only how far it is off is measured
+// against it: "not the calibration of its profile \"Desk\" (off by up to
+// 26214 from it, at input 100%); the ramp itself: dimmed, top red 40% ...".
+void describe_verdict_against(const RampVerdict& verdict, const char* calibration, char* out, std::size_t room);
 
 // What a ramp that is off looks like, without the numbers of how far:
 // "a warm tint of about 4500 K, as night-light tools set", "a gamma

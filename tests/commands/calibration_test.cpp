@@ -76,8 +76,8 @@ TEST(CheckCommand, KnowsEachMonitorsCalibration)
          "(gamma-reset --calibration loads it)\n",
          "{\"name\": \"Desk D65\", \"calibration\": \"not loaded\", \"mhc2\": false, \"largest_difference\": 13107}", "exact", 0},
         {"neither", {with("DP-1", dark, calibrated)},
-         "DP-1: 256 entries, not the calibration of its profile \"Desk D65\": dimmed, off by up to 26214 at "
-         "input 100%, top red 40% green 40% blue 40%\n",
+         "DP-1: 256 entries, not the calibration of its profile \"Desk D65\" (off by up to 26214 from it, at "
+         "input 100%); the ramp itself: dimmed, top red 40% green 40% blue 40%\n",
          "{\"name\": \"Desk D65\", \"calibration\": \"not loaded\", \"mhc2\": false, \"largest_difference\": 26214}", "not", 1},
         {"no calibration", {with("DP-1", neutral, plain)}, "DP-1: 256 entries, exact identity\n",
          "{\"name\": \"Plain sRGB\", \"calibration\": \"none\", \"mhc2\": false}", "exact", 0},

@@ -42,7 +42,7 @@ start_wine_prefix
 wine "$probe" skew || fail "could not load the skewed ramp"
 run_captured wine "$exe" --check
 expect_status 1
-grep -qE "${display_line}not the calibration of its profile \"[0-9a-f]+\.icm\": " "$OUT" ||
+grep -qE "${display_line}not the calibration of its profile \"[0-9a-f]+\.icm\" \(off by up to [0-9]+ from it, at input [0-9]+%\); the ramp itself: " "$OUT" ||
     { cat "$OUT" "$ERR" >&2; fail "before: the check's line"; }
 echo "ok: before, the calibration is not loaded: $(tr -d '\r' < "$OUT")"
 
