@@ -68,6 +68,8 @@ void write_json_profile(std::FILE* out, const Judgement* judged)
     write_json_string(out, calibration_state_name(judged->calibration.state));
     write_json_key(out, "mhc2");
     std::fputs(judged->calibration.mhc2 ? "true" : "false", out);
+    write_json_key(out, "unreadable");
+    write_json_string_or_null(out, judged->calibration.unreadable);
     // How far the ramp is from the calibration, beside the numbers that
     // measure it against the identity.
     if (judged->curve_differs) {
@@ -89,6 +91,8 @@ void write_json_monitor(std::FILE* out, const JsonMonitor& entry, bool first)
     const GammaTarget& target = *entry.target;
     std::fputs(first ? "\n  {\"name\": " : ",\n  {\"name\": ", out);
     write_json_string(out, *target.monitor ? target.monitor : target.name);
+    write_json_key(out, "description");
+    write_json_string_or_null(out, target.description);
     write_json_key(out, "screen");
     if (target.screen >= 0)
         write_number(out, static_cast<unsigned long>(target.screen));

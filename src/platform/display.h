@@ -123,6 +123,9 @@ struct GammaTarget {
     const char* name = "";
     // The monitor's own name: "DP-1", "\\.\DISPLAY2".
     const char* monitor = "";
+    // The monitor as the system describes it, where a check asked and the
+    // system has such words ("Generic PnP Monitor", on Windows); else null.
+    const char* description = nullptr;
     int screen = -1;    // the X screen, where there are such
     unsigned crtc = 0;  // the CRTC, where there are such
     std::size_t size = 0;  // entries a channel; 0: no gamma ramp

@@ -180,6 +180,7 @@ struct Target {
     DWORD code;
     char name[400];
     char own_name[100];  // \\.\DISPLAY1
+    char description[300];  // the monitor on it, as the system names it
     char unreadable[300];
     ProfileFile profile;
     GammaRamp ramp;
@@ -212,16 +213,17 @@ int open_displays(const TargetRequest& request)
 }
 
 // "\\.\DISPLAY1 (Generic PnP Monitor)": the device, and the monitor on it
-// where the system names one, as UTF-8.
-void name_display(const WCHAR* device, char* out, std::size_t room)
+// where the system names one (also alone, in `description`), as UTF-8.
+void name_display(const WCHAR* device, char* out, std::size_t room, char* description, std::size_t described)
 {
-    out[0] = '\0';
+    out[0] = description[0] = '\0';
     append_name(out, room, device, 32);
     DISPLAY_DEVICEW monitor;
     monitor.cb = sizeof monitor;
     if (EnumDisplayDevicesW(device, 0, &monitor, 0) && monitor.DeviceString[0]) {
+        append_name(description, described, monitor.DeviceString, 128);
         append_text(out, room, " (");
-        append_name(out, room, monitor.DeviceString, 128);
+        append_text(out, room, description);
         append_text(out, room, ")");
     }
 }
@@ -293,14 +295,15 @@ Failure list_into(Display* display, const TargetRequest& request)
         Target& target = targets[i];
         GammaTarget& shown = listed[i];
         const WCHAR* device = screen_only ? nullptr : target.device;
-        target.own_name[0] = target.name[0] = target.unreadable[0] = '\0';
+        target.own_name[0] = target.name[0] = target.unreadable[0] = target.description[0] = '\0';
         append_name(target.own_name, sizeof target.own_name, target.device, 32);
         // The monitor on a display is named in a check's lines only.
         if (request.ramps && device)
-            name_display(device, target.name, sizeof target.name);
+            name_display(device, target.name, sizeof target.name, target.description, sizeof target.description);
         else
             append_text(target.name, sizeof target.name, target.own_name);
         shown.name = target.name;
+        shown.description = target.description[0] ? target.description : nullptr;
         shown.monitor = target.own_name;
         shown.screen = -1;
         shown.drives_monitor = true;

@@ -70,36 +70,36 @@ TEST(CheckCommand, KnowsEachMonitorsCalibration)
     } cases[] = {
         {"loaded", {with("DP-1", dimmed, calibrated)},
          "DP-1: 256 entries, the calibration of its profile \"Desk D65\"\n",
-         "{\"name\": \"Desk D65\", \"calibration\": \"loaded\", \"mhc2\": false, \"largest_difference\": 1}", "calibration", 0},
+         "{\"name\": \"Desk D65\", \"calibration\": \"loaded\", \"mhc2\": false, \"unreadable\": null, \"largest_difference\": 1}", "calibration", 0},
         {"not loaded", {with("DP-1", neutral, calibrated)},
          "DP-1: 256 entries, exact identity; the calibration of its profile \"Desk D65\" is not loaded "
          "(gamma-reset --calibration loads it)\n",
-         "{\"name\": \"Desk D65\", \"calibration\": \"not loaded\", \"mhc2\": false, \"largest_difference\": 13107}", "exact", 0},
+         "{\"name\": \"Desk D65\", \"calibration\": \"not loaded\", \"mhc2\": false, \"unreadable\": null, \"largest_difference\": 13107}", "exact", 0},
         {"neither", {with("DP-1", dark, calibrated)},
          "DP-1: 256 entries, not the calibration of its profile \"Desk D65\" (off by up to 26214 from it, at "
          "input 100%); the ramp itself: dimmed, top red 40% green 40% blue 40%\n",
-         "{\"name\": \"Desk D65\", \"calibration\": \"not loaded\", \"mhc2\": false, \"largest_difference\": 26214}", "not", 1},
+         "{\"name\": \"Desk D65\", \"calibration\": \"not loaded\", \"mhc2\": false, \"unreadable\": null, \"largest_difference\": 26214}", "not", 1},
         {"no calibration", {with("DP-1", neutral, plain)}, "DP-1: 256 entries, exact identity\n",
-         "{\"name\": \"Plain sRGB\", \"calibration\": \"none\", \"mhc2\": false}", "exact", 0},
+         "{\"name\": \"Plain sRGB\", \"calibration\": \"none\", \"mhc2\": false, \"unreadable\": null}", "exact", 0},
         {"damaged", {with("DP-1", neutral, damaged)},
          "DP-1: 256 entries, exact identity; its profile \"the output's _ICC_PROFILE\" is damaged\n",
-         "{\"name\": \"the output's _ICC_PROFILE\", \"calibration\": \"damaged\", \"mhc2\": false}", "exact", 0},
+         "{\"name\": \"the output's _ICC_PROFILE\", \"calibration\": \"damaged\", \"mhc2\": false, \"unreadable\": null}", "exact", 0},
         {"unreadable", {missing},
          "DISPLAY1: 256 entries, exact identity; its profile \"C:\\gone.icm\" cannot be read: The system cannot "
          "find the file specified\n",
-         "{\"name\": \"C:\\\\gone.icm\", \"calibration\": \"unreadable\", \"mhc2\": false}", "exact", 0},
+         "{\"name\": \"C:\\\\gone.icm\", \"calibration\": \"unreadable\", \"mhc2\": false, \"unreadable\": \"The system cannot find the file specified\"}", "exact", 0},
         // A calibration that is the identity is no curve of its own: a ramp
         // off is off from the identity.
         {"linear calibration", {with("DP-1", neutral, linear)}, "DP-1: 256 entries, exact identity\n",
-         "{\"name\": \"Linear\", \"calibration\": \"loaded\", \"mhc2\": false}", "exact", 0},
+         "{\"name\": \"Linear\", \"calibration\": \"loaded\", \"mhc2\": false, \"unreadable\": null}", "exact", 0},
         {"linear calibration, dimmed", {with("DP-1", dimmed, linear)},
          "DP-1: 256 entries, not the identity: dimmed, off by up to 13107 at input 100%, top red 80% green 80% "
          "blue 80%\n",
-         "{\"name\": \"Linear\", \"calibration\": \"not loaded\", \"mhc2\": false}", "not", 1},
+         "{\"name\": \"Linear\", \"calibration\": \"not loaded\", \"mhc2\": false, \"unreadable\": null}", "not", 1},
         {"outputs that differ", {with("DP-1", dimmed, calibrated, true)},
          "DP-1: 256 entries, the calibration of its profile \"Desk D65\"; its outputs' profiles differ, the "
          "first output's counts\n",
-         "{\"name\": \"Desk D65\", \"calibration\": \"loaded\", \"mhc2\": false, \"largest_difference\": 1}", "calibration", 0},
+         "{\"name\": \"Desk D65\", \"calibration\": \"loaded\", \"mhc2\": false, \"unreadable\": null, \"largest_difference\": 1}", "calibration", 0},
     };
     for (const auto& c : cases) {
         if (!platform_has_crtcs && has_crtcs(c.targets))
@@ -144,7 +144,7 @@ TEST(Calibration, NamesAProfileWhoseCalibrationWindowsAppliesBeneathTheRamp)
               platform_marks("[open][list][desktop]DISPLAY1: 256 entries, exact identity" + beneath + "\n{programs}[settings][close]"));
     EXPECT_EQ(run.status, 0);
     run = run_check(true);
-    EXPECT_NE(run.out.find("\"profile\": {\"name\": \"Panel MHC2\", \"calibration\": \"none\", \"mhc2\": true}"),
+    EXPECT_NE(run.out.find("\"profile\": {\"name\": \"Panel MHC2\", \"calibration\": \"none\", \"mhc2\": true, \"unreadable\": null}"),
               std::string::npos)
         << run.out;
 }

@@ -160,28 +160,28 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
           {.name = "CRTC 0x40 (off)", .screen = 0, .crtc = 0x40, .size = 256, .drives_monitor = false,
            .ramp = dimmed.red()}},
          "{\"version\": 4, \"monitors\": [\n"
-         "  {\"name\": \"DP-1\", \"screen\": 0, \"crtc\": \"0x3e\", \"size\": 256, \"state\": \"exact\", "
+         "  {\"name\": \"DP-1\", \"description\": null, \"screen\": 0, \"crtc\": \"0x3e\", \"size\": 256, \"state\": \"exact\", "
          "\"largest_difference\": 0, \"brightness\": [100, 100, 100], \"gamma\": [1.00, 1.00, 1.00], "
          "\"error\": null, \"hdr\": null, \"profile\": null},\n"
-         "  {\"name\": \"caf\\u00e9 \\\"1\\\"\", \"screen\": 1, \"crtc\": \"0x3f\", \"size\": 256, "
+         "  {\"name\": \"caf\\u00e9 \\\"1\\\"\", \"description\": null, \"screen\": 1, \"crtc\": \"0x3f\", \"size\": 256, "
          "\"state\": \"not\", \"largest_difference\": 32768, \"brightness\": [50, 50, 50], "
          "\"gamma\": [1.00, 1.00, 1.00], \"error\": null, \"hdr\": null, \"profile\": null}],\n"
          " \"status\": 1, \"unused_crtcs\": {\"count\": 1, \"all_neutral\": false}, \"error\": null, "
          "\"layers\": []}\n",
          1},
         {"Windows", true,
-         {{.name = "\\\\.\\DISPLAY1 (Monitor)", .monitor = "\\\\.\\DISPLAY1", .size = 256, .ramp = neutral.red(),
+         {{.name = "\\\\.\\DISPLAY1 (Monitor)", .monitor = "\\\\.\\DISPLAY1", .description = "Monitor", .size = 256, .ramp = neutral.red(),
            .colour = ColourMode::hdr},
           {.name = "\\\\.\\DISPLAY2", .monitor = "\\\\.\\DISPLAY2", .colour = ColourMode::auto_colour},
           {.name = "\\\\.\\DISPLAY3", .monitor = "\\\\.\\DISPLAY3", .colour = ColourMode::off}},
          "{\"version\": 4, \"monitors\": [\n"
-         "  {\"name\": \"\\\\\\\\.\\\\DISPLAY1\", \"screen\": null, \"crtc\": null, \"size\": 256, "
+         "  {\"name\": \"\\\\\\\\.\\\\DISPLAY1\", \"description\": \"Monitor\", \"screen\": null, \"crtc\": null, \"size\": 256, "
          "\"state\": \"exact\", \"largest_difference\": 0, \"brightness\": [100, 100, 100], "
          "\"gamma\": [1.00, 1.00, 1.00], \"error\": null, \"hdr\": \"on\", \"profile\": null},\n"
-         "  {\"name\": \"\\\\\\\\.\\\\DISPLAY2\", \"screen\": null, \"crtc\": null, \"size\": 0, "
+         "  {\"name\": \"\\\\\\\\.\\\\DISPLAY2\", \"description\": null, \"screen\": null, \"crtc\": null, \"size\": 0, "
          "\"state\": \"no ramp\", \"largest_difference\": null, \"brightness\": null, \"gamma\": null, "
          "\"error\": null, \"hdr\": \"auto colour\", \"profile\": null},\n"
-         "  {\"name\": \"\\\\\\\\.\\\\DISPLAY3\", \"screen\": null, \"crtc\": null, \"size\": 0, "
+         "  {\"name\": \"\\\\\\\\.\\\\DISPLAY3\", \"description\": null, \"screen\": null, \"crtc\": null, \"size\": 0, "
          "\"state\": \"no ramp\", \"largest_difference\": null, \"brightness\": null, \"gamma\": null, "
          "\"error\": null, \"hdr\": \"off\", \"profile\": null}],\n"
          " \"status\": 0, \"unused_crtcs\": null, \"error\": null, \"layers\": []}\n",
@@ -194,7 +194,7 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
         {"the only display unreadable", true,
          {{.name = "\\\\.\\DISPLAY1", .monitor = "\\\\.\\DISPLAY1", .size = 256, .unreadable = "Access is denied"}},
          "{\"version\": 4, \"monitors\": [\n"
-         "  {\"name\": \"\\\\\\\\.\\\\DISPLAY1\", \"screen\": null, \"crtc\": null, \"size\": 256, "
+         "  {\"name\": \"\\\\\\\\.\\\\DISPLAY1\", \"description\": null, \"screen\": null, \"crtc\": null, \"size\": 256, "
          "\"state\": \"unreadable\", \"largest_difference\": null, \"brightness\": null, \"gamma\": null, "
          "\"error\": \"Access is denied\", \"hdr\": null, \"profile\": null}],\n"
          " \"status\": 2, \"unused_crtcs\": null, \"error\": \"\\\\\\\\.\\\\DISPLAY1: Access is denied\", \"layers\": []}\n",
@@ -207,7 +207,7 @@ TEST(CheckCommand, OneJsonDocumentForScripts)
            .crtc = 0x3e, .size = 256, .ramp = near.red()}},
          "{\"version\": 4, \"monitors\": [\n"
          "  {\"name\": \"\\ud83d\\udda5 \\ufffd\\ufffd \\ufffd\\ufffd \\ufffd\\ufffd\\ufffd "
-         "\\ufffd\\ufffd\\ufffd\\ufffd\", \"screen\": 0, \"crtc\": \"0x3e\", \"size\": 256, \"state\": \"near\", "
+         "\\ufffd\\ufffd\\ufffd\\ufffd\", \"description\": null, \"screen\": 0, \"crtc\": \"0x3e\", \"size\": 256, \"state\": \"near\", "
          "\"largest_difference\": 255, \"brightness\": [100, 100, 100], \"gamma\": [1.00, 1.00, 1.00], "
          "\"error\": null, \"hdr\": null, \"profile\": null}],\n"
          " \"status\": 0, \"unused_crtcs\": {\"count\": 0, \"all_neutral\": true}, \"error\": null, \"layers\": []}\n",

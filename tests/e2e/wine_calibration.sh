@@ -127,7 +127,7 @@ expect_status 0
 grep -qE '^\\\\\.\\DISPLAY2 .*; its profile "gone.icm" cannot be read: .+$' "$OUT" ||
     { cat "$OUT" "$ERR" >&2; fail "the unreadable profile's check line"; }
 GAMMA_HOOK_PROFILE='\\.\DISPLAY2=C:\gone.icm;' run_captured wine "$launch" "$hooks" "$exe" --check --json
-expect_json '[m["profile"]["calibration"] for m in d["monitors"]] == ["not loaded", "unreadable"] and d["status"] == 0'
+expect_json '[m["profile"]["calibration"] for m in d["monitors"]] == ["not loaded", "unreadable"] and d["monitors"][1]["profile"]["unreadable"] and d["monitors"][0]["profile"]["unreadable"] is None and d["status"] == 0'
 echo "ok: a profile whose file is gone cannot be read, for the reset and the check alike"
 
 # A profile whose name and path run far past 128 and 400 bytes of UTF-8:
@@ -203,5 +203,5 @@ run_captured wine "$exe" --calibration
 expect_status 0
 wine "$probe" check || fail "without a profile, --calibration did not load the identity"
 run_captured wine "$exe" --check --json
-expect_json 'd["monitors"][0]["profile"] == {"name": "sRGB Color Space Profile.icm", "calibration": "none", "mhc2": False} and d["monitors"][0]["state"] == "exact" and d["status"] == 0'
+expect_json 'd["monitors"][0]["profile"] == {"name": "sRGB Color Space Profile.icm", "calibration": "none", "mhc2": False, "unreadable": None} and d["monitors"][0]["state"] == "exact" and d["status"] == 0'
 echo "PASS: the Windows exe loads and checks the root window's calibration under Wine"

@@ -213,7 +213,7 @@ GAMMA_HOOK_REFUSE="$d2;" GAMMA_HOOK_NO_RAMP="$d2;" check_case 0 \
 run_captured wine "$exe" --check --json
 expect_status 0
 tr -d '\r' < "$OUT" > "$WORK/json" && mv "$WORK/json" "$OUT"
-expect_json 'd["status"] == 0 and [m["name"] for m in d["monitors"]] == ["\\\\.\\DISPLAY1", "\\\\.\\DISPLAY2"] and all(m["screen"] is None and m["crtc"] is None and m["state"] == "exact" and m["hdr"] is None for m in d["monitors"]) and d["unused_crtcs"] is None'
+expect_json 'd["status"] == 0 and [m["name"] for m in d["monitors"]] == ["\\\\.\\DISPLAY1", "\\\\.\\DISPLAY2"] and all(m["screen"] is None and m["crtc"] is None and m["state"] == "exact" and m["hdr"] is None for m in d["monitors"]) and d["unused_crtcs"] is None and all(m["description"] == "Generic Non-PnP Monitor" for m in d["monitors"])'
 echo "ok: --check --json under Wine"
 
 # Displays where Windows maps colours itself are named, in the lines and
