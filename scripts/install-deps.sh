@@ -26,10 +26,11 @@ x_servers=(xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11
 # bus and gdbus to drive them.
 desktops=(mutter gnome-settings-daemon dconf-service colord kwin-wayland kwin-x11 kwin-common sway wlsunset
           dbus-daemon libglib2.0-bin)
-# The check's JSON document is held to its schema by python3-jsonschema.
-native=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3 python3-jsonschema valgrind
+# The check's JSON document is held to its schema by python3-jsonschema;
+# the manual's jq example is run with jq.
+native=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3 python3-jsonschema jq valgrind
         dpkg-dev file lintian man-db liblcms2-dev redshift gammastep "${desktops[@]}")
-sanitize=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3 python3-jsonschema liblcms2-dev
+sanitize=("${program[@]}" googletest "${x_servers[@]}" weston xwayland python3 python3-jsonschema jq liblcms2-dev
           redshift gammastep "${desktops[@]}")
 windows=(cmake make googletest g++-mingw-w64-i686 wine wine32:i386 libxxf86vm1:i386 libxrandr2:i386
          "${x_servers[@]}" python3 python3-pefile python3-yaml python3-jsonschema locales gcc pkg-config libxcb1-dev
