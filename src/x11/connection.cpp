@@ -91,7 +91,7 @@ xcb_connection_t* connect_keeping_refusal(const char* failure_line_start, int fa
     }
     // Started once the pipe's descriptors are settled: the socket takes
     // the lowest free one.
-    start_deadline(answer_seconds, last_words, failure_status);
+    start_deadline(answer_seconds * 1000, last_words, failure_status);
     if (capturing)
         send_last_words_to(saved_stderr);
     xcb_connection_t* connection = xcb_connect(nullptr, &screen_number);

@@ -22,7 +22,7 @@ char last_line[512];
 std::size_t last_line_length = 0;
 volatile std::sig_atomic_t last_line_fd = 2;
 volatile std::sig_atomic_t last_status = 1;
-unsigned deadline_seconds = 0;
+unsigned deadline_milliseconds = 0;
 bool armed = false;
 
 // Only async-signal-safe calls here.
@@ -41,10 +41,11 @@ void on_alarm(int)
         shutdown(watched_fd, SHUT_RDWR);
 }
 
-void set_timer(unsigned seconds, long repeat_microseconds)
+void set_timer(unsigned milliseconds, long repeat_microseconds)
 {
     itimerval timer{};
-    timer.it_value.tv_sec = seconds;
+    timer.it_value.tv_sec = milliseconds / 1000;
+    timer.it_value.tv_usec = long(milliseconds % 1000) * 1000;
     // Repeated after the deadline: a blocking connect() to another address
     // of the same name is interrupted too, and the grace is counted.
     timer.it_interval.tv_usec = repeat_microseconds;
@@ -53,7 +54,7 @@ void set_timer(unsigned seconds, long repeat_microseconds)
 
 }  // namespace
 
-void start_deadline(unsigned seconds, const char* last_words, int status)
+void start_deadline(unsigned milliseconds, const char* last_words, int status)
 {
     // The run's time starts with its first wait.
     run_end();
@@ -73,9 +74,9 @@ void start_deadline(unsigned seconds, const char* last_words, int status)
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a blocking connect() returns at the deadline.
     sigaction(SIGALRM, &action, nullptr);
-    deadline_seconds = seconds;
+    deadline_milliseconds = milliseconds;
     armed = true;
-    set_timer(seconds, tick_microseconds);
+    set_timer(milliseconds, tick_microseconds);
 }
 
 void rearm_deadline(int fd)
@@ -86,7 +87,7 @@ void rearm_deadline(int fd)
     ticks_after = 0;
     watched_fd = fd;
     armed = true;
-    set_timer(deadline_seconds, tick_microseconds);
+    set_timer(deadline_milliseconds, tick_microseconds);
 }
 
 void send_last_words_to(int fd)

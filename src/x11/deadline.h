@@ -18,11 +18,11 @@
 // own time, which the desktop's answers share.
 constexpr unsigned answer_seconds = run_seconds;
 
-// Starts the clock; the socket of the connection about to be opened will be
+// Starts the clock, `milliseconds` to the deadline; the socket of the connection about to be opened will be
 // the lowest free descriptor, which is watched until watch_connection.
 // `last_words` (copied, cut at 511 bytes) is what goes to standard error if
 // the clock must end the run, with `status`.
-void start_deadline(unsigned seconds, const char* last_words, int status);
+void start_deadline(unsigned milliseconds, const char* last_words, int status);
 
 // Where the last words go: descriptor 2 unless told otherwise, as while
 // standard error is captured.
@@ -33,7 +33,7 @@ void watch_connection(int fd);
 
 bool deadline_passed();
 
-// Starts the clock again, with the same seconds and last words, on the
+// Starts the clock again, with the same time and last words, on the
 // connection's socket `fd`, where it was stopped: each list and load of a
 // connection that stays open (--keep) has a deadline of its own.
 void rearm_deadline(int fd);

@@ -9,7 +9,8 @@
 namespace {
 
 // A wait that no shut socket can end, as when libxcb waits on its own
-// lock: the clock itself ends the run a second after the deadline, with
+// lock: the clock itself ends the run a second after the deadline (here
+// 200 ms, so that the cases take a second each, not two), with
 // the line and status it was given, on the real standard error also while
 // descriptor 2 is captured (as while libxcb connects).
 TEST(DeadlineDeathTest, EndsAWaitThatNothingWakes)
@@ -23,7 +24,7 @@ TEST(DeadlineDeathTest, EndsAWaitThatNothingWakes)
         const auto started = std::chrono::steady_clock::now();
         EXPECT_EXIT(
             {
-                start_deadline(1, "gamma-reset: could not set the gamma ramp: no answer\n", c.status);
+                start_deadline(200, "gamma-reset: could not set the gamma ramp: no answer\n", c.status);
                 if (c.while_captured) {
                     send_last_words_to(dup(2));
                     dup2(open("/dev/null", O_WRONLY), 2);
@@ -34,8 +35,8 @@ TEST(DeadlineDeathTest, EndsAWaitThatNothingWakes)
             testing::ExitedWithCode(c.status), "^gamma-reset: could not set the gamma ramp: no answer\n$")
             << "status " << c.status << (c.while_captured ? ", standard error captured" : "");
         const auto took = std::chrono::steady_clock::now() - started;
-        EXPECT_GE(took, std::chrono::milliseconds(1900));
-        EXPECT_LE(took, std::chrono::milliseconds(3500));
+        EXPECT_GE(took, std::chrono::milliseconds(1100));
+        EXPECT_LE(took, std::chrono::milliseconds(2700));
     }
 }
 
@@ -45,11 +46,12 @@ TEST(DeadlineDeathTest, StoppedClockLeavesTheRunAlone)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            start_deadline(1, "last words\n", 1);
+            start_deadline(200, "last words\n", 1);
             while (!deadline_passed())
                 pause();
             stop_deadline();
-            sleep(2);
+            // Past the second of grace the clock would give.
+            usleep(1300000);
             _exit(0);
         },
         testing::ExitedWithCode(0), "^$");
