@@ -3,7 +3,10 @@
 # program loads through SetDeviceGammaRamp is put back, its line saying
 # what it found; a mode change (ChangeDisplaySettingsExW) puts everything
 # back at once, the line naming it; a second --keep exits 1 naming the
-# first's process; WM_CLOSE ends it, status 0.
+# first's process; WM_CLOSE ends it, status 0, and so does Ctrl+C in a
+# terminal (SIGINT to the Wine process; under Wine a program without a
+# handler of its own ends with 0 too, so this holds the status, not the
+# handler).
 # Usage: wine_keep.sh GAMMA_RESET_EXE GAMMA_PROBE_EXE
 . "$(dirname "$0")/lib.sh"
 exe=$1 probe=$2
@@ -39,4 +42,13 @@ wait "$keep" || status=$?
 [ "$status" -eq 0 ] || { cat "$log" >&2; fail "--keep ended with $status on WM_CLOSE"; }
 tr -d '\r' < "$log" | sed -n 4p | grep -qxE 'gamma-reset: keeping the identity on .*; Ctrl\+C ends it' ||
     { cat "$log" >&2; fail "--keep's first line"; }
-echo "PASS: --keep under Wine puts back a program's tint and after a mode change, and ends on WM_CLOSE"
+wine "$exe" --keep </dev/null >"$log" 2>&1 &
+keep=$!
+SERVER_PIDS+=("$keep")
+wait_for "--keep's start again" grep -q '^gamma-reset: keeping ' "$log"
+kill -INT "$keep"
+status=0
+wait "$keep" || status=$?
+[ "$status" -eq 0 ] || { cat "$log" >&2; fail "--keep ended with $status on Ctrl+C"; }
+echo "ok: Ctrl+C ends it, status 0"
+echo "PASS: --keep under Wine puts back a program's tint and after a mode change, and ends on WM_CLOSE and Ctrl+C"
