@@ -130,18 +130,19 @@ void put_back(Keeper& keeper, Listing& listing, const bool* load)
 // tells what the server holds, not the hardware).
 void put_back_after(Keeper& keeper, const char* why)
 {
+    // An event gives every monitor another chance; one that still does
+    // not hold its table is named again.
+    for (int i = 0; i < keeper.watched_count; ++i) {
+        Watched& watched = keeper.watched[i];
+        watched.left_alone = watched.refuses = false;
+        watched.strikes = 0;
+    }
     Listing listing;
     if (list_and_make(keeper, listing)) {
         put_back(keeper, listing, nullptr);
         char line[256] = "gamma-reset: put back ";
         append_text(line, sizeof line, why);
         say(keeper, line);
-        // An event gives every monitor another chance.
-        for (int i = 0; i < keeper.watched_count; ++i) {
-            Watched& watched = keeper.watched[i];
-            watched.left_alone = watched.refuses = false;
-            watched.strikes = 0;
-        }
     }
     let_go(keeper, listing);
 }
