@@ -53,10 +53,7 @@ bool any_monitor_off(const TargetList& list, ResampledRamps& identity)
         const std::uint16_t* at_size = identity_at_size(identity, target.size);
         Judgement judged;
         judged.calibration = calibration_of(target.profile);
-        if (!at_size)
-            return true;
-        judged.verdict = judge_ramp(target.ramp, at_size, target.size);
-        if (!judge_calibration(target, at_size, judged) || !looks_right(judged))
+        if (!at_size || !judge_target(target, at_size, judged) || !looks_right(judged))
             return true;
     }
     return false;
@@ -207,14 +204,10 @@ const char* why_left(const ColourLayer& layer, bool compositor)
                       : "it has no toggle that gamma-reset can use";
 }
 
+// "Broadcast RGB of DP-1: ", the layer as a line of --all begins.
 void append_name(const ColourLayer& layer, char* line, std::size_t room)
 {
-    append_text(line, room, layer.name);
-    if (layer.process_id) {
-        append_text(line, room, " (process ");
-        append_number(line, room, layer.process_id);
-        append_text(line, room, ")");
-    }
+    append_layer_name(layer, line, room);
     if (layer.monitor) {
         append_text(line, room, " of ");
         append_text(line, room, layer.monitor);
@@ -271,12 +264,6 @@ void describe_switched(const ColourLayer& before, const ColourLayer& after, cons
     }
 }
 
-void write_line(std::FILE* out, const char* line)
-{
-    write_text(out, line);
-    std::fputs("\n", out);
-}
-
 // The lines of every layer that coloured the screen before, or does now:
 // what was switched off, what was not and why. Whether any is left.
 bool tell_layers(std::FILE* out, const Reading& before, const Action* actions, const Reading& after)
@@ -316,7 +303,7 @@ bool tell_layers(std::FILE* out, const Reading& before, const Action* actions, c
             }
             describe_left(now && now->colours ? *now : layer, why, line, sizeof line);
         }
-        write_line(out, line);
+        write_text_line(out, line);
     }
     // What colours it now that did not before.
     for (int i = 0; i < after.layers.count; ++i) {
@@ -326,7 +313,7 @@ bool tell_layers(std::FILE* out, const Reading& before, const Action* actions, c
             continue;
         left = true;
         describe_left(layer, "it began to colour the screen during the reset", line, sizeof line);
-        write_line(out, line);
+        write_text_line(out, line);
     }
     return left;
 }
@@ -383,7 +370,7 @@ int run_gamma_all(std::FILE* out, std::FILE* err, const CommandLine& command_lin
     const bool untold = before.compositor && !told;
     std::fflush(out);
     if (status == 0 && !before.compositor && after.ramps_off) {
-        write_text(err, "gamma-reset: the ramps were reset, but a monitor's ramp is off again\n");
+        write_text_line(err, "gamma-reset: the ramps were reset, but a monitor's ramp is off again");
         status = 1;
     }
     return status != 0 ? status : left || untold ? 1 : 0;

@@ -69,6 +69,12 @@ bool judge_calibration(const GammaTarget& target, const std::uint16_t* identity,
     return true;
 }
 
+bool judge_target(const GammaTarget& target, const std::uint16_t* identity, Judgement& judged)
+{
+    judged.verdict = judge_ramp(target.ramp, identity, target.size);
+    return judge_calibration(target, identity, judged);
+}
+
 void describe_judgement(const Judgement& judged, char* out, std::size_t room)
 {
     char reference[sizeof judged.calibration.name + 40] = "the calibration of its profile \"";

@@ -67,6 +67,11 @@ bool looks_right(const Judgement& judged);
 // holds the verdict against `identity`; false when there is no memory.
 bool judge_calibration(const GammaTarget& target, const std::uint16_t* identity, Judgement& judged);
 
+// Judges the target's ramp against `identity` (at its size), then against
+// `judged.calibration`, which the caller has set; false when there is no
+// memory.
+bool judge_target(const GammaTarget& target, const std::uint16_t* identity, Judgement& judged);
+
 // The verdict in words, against what the target should hold.
 void describe_judgement(const Judgement& judged, char* out, std::size_t room);
 

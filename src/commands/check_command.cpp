@@ -61,8 +61,7 @@ bool judge(Tally& tally, const GammaTarget& target, Judgement& judged)
         tally.out_of_memory = true;
         return false;
     }
-    judged.verdict = judge_ramp(target.ramp, identity, target.size);
-    if (!judge_calibration(target, identity, judged)) {
+    if (!judge_target(target, identity, judged)) {
         tally.out_of_memory = true;
         return false;
     }
@@ -97,8 +96,7 @@ void write_line(const Tally& tally, const GammaTarget& target, const Judgement* 
                     target.colour == ColourMode::hdr ? "; HDR on" : "; automatic colour management on");
         append_text(line, sizeof line, ": Windows maps colours itself, the ramp is not all you see");
     }
-    write_text(tally.out, line);
-    std::fputs("\n", tally.out);
+    write_text_line(tally.out, line);
 }
 
 void report_target(Tally& tally, const GammaTarget& target)
@@ -179,8 +177,7 @@ int tell_layers(const Tally& tally, const LayerList& layers)
             continue;
         char line[768];
         describe_layer(layer, line, sizeof line);
-        write_text(tally.out, line);
-        std::fputs("\n", tally.out);
+        write_text_line(tally.out, line);
     }
     return colouring;
 }

@@ -52,8 +52,7 @@ struct Keeper {
 
 void say(const Keeper& keeper, const char* line)
 {
-    write_text(keeper.out, line);
-    std::fputs("\n", keeper.out);
+    write_text_line(keeper.out, line);
     std::fflush(keeper.out);
 }
 
@@ -172,10 +171,8 @@ void find_what_sets_them(char* what, std::size_t room)
         const ColourLayer& layer = layers.layers[i];
         if (layer.kind != LayerKind::program)
             continue;
-        append_text(what, room, layer.name);
-        append_text(what, room, " (process ");
-        append_number(what, room, layer.process_id);
-        append_text(what, room, ") runs");
+        append_layer_name(layer, what, room);
+        append_text(what, room, " runs");
         return;
     }
 }
@@ -228,9 +225,7 @@ void read_back(Keeper& keeper, unsigned long long now)
         judged.calibration = calibration_of(target.profile);
         const std::uint16_t* at_size = identity_at_size(*keeper.identity, target.size);
         char found[160] = "";
-        if (at_size) {
-            judged.verdict = judge_ramp(target.ramp, at_size, target.size);
-            judge_calibration(target, at_size, judged);
+        if (at_size && judge_target(target, at_size, judged)) {
             describe_shape(judged_against_calibration(judged) ? judged.against_curve : judged.verdict, found,
                            sizeof found);
         }
@@ -268,13 +263,12 @@ void read_back(Keeper& keeper, unsigned long long now)
 }
 
 // "the identity on DUMMY0, DUMMY1", as the list names them.
-void describe_kept(const Keeper& keeper, char* line, std::size_t room)
+void describe_kept(Keeper& keeper, char* line, std::size_t room)
 {
     append_text(line, room, keeper.command_line->calibration ? "each monitor's calibration on " : "the identity on ");
     Listing listing;
-    Keeper& unconst = const_cast<Keeper&>(keeper);
     bool first = true;
-    if (list_and_make(unconst, listing))
+    if (list_and_make(keeper, listing))
         for (int i = 0; i < listing.list.count; ++i) {
             const GammaTarget& target = listing.list.targets[i];
             if (!target.size || !shows_picture(target))

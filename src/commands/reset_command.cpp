@@ -208,10 +208,8 @@ int reset_announced(std::FILE* out, std::FILE* err, const CommandLine& command_l
         line[0] = '\0';
         append_what_colours(false, "gamma-reset: the ramps were reset, but something sets them again: ", line,
                             sizeof line);
-        if (line[0]) {
-            write_text(err, line);
-            std::fputs("\n", err);
-        }
+        if (line[0])
+            write_text_line(err, line);
     }
     if (display)
         close_display(display);

@@ -32,15 +32,20 @@ void append_layer_detail(const ColourLayer& layer, char* line, std::size_t room)
     append_text(line, room, ")");
 }
 
+void append_layer_name(const ColourLayer& layer, char* line, std::size_t room)
+{
+    append_text(line, room, layer.name);
+    if (!layer.process_id)
+        return;
+    append_text(line, room, " (process ");
+    append_number(line, room, layer.process_id);
+    append_text(line, room, ")");
+}
+
 void describe_layer(const ColourLayer& layer, char* line, std::size_t room)
 {
     line[0] = '\0';
-    append_text(line, room, layer.name);
-    if (layer.process_id) {
-        append_text(line, room, " (process ");
-        append_number(line, room, layer.process_id);
-        append_text(line, room, ")");
-    }
+    append_layer_name(layer, line, room);
     append_text(line, room, ": ");
     append_text(line, room, layer_state_name(layer.state));
     append_layer_detail(layer, line, room);

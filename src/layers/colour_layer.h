@@ -69,6 +69,9 @@ const char* layer_state_name(LayerState state);
 // program's name with its process: "redshift (process 4242): running ...".
 void describe_layer(const ColourLayer& layer, char* line, std::size_t room);
 
+// "redshift (process 4242)", "Night light": the layer as its lines name it.
+void append_layer_name(const ColourLayer& layer, char* line, std::size_t room);
+
 // " (2790 K, 01:15 to 00:00)", the layer's detail as its line gives it;
 // nothing where it has none.
 void append_layer_detail(const ColourLayer& layer, char* line, std::size_t room);

@@ -11,3 +11,10 @@
 // (the ANSI code page when there is no console), what its reader expects
 // there. Elsewhere it goes as it is.
 void write_text(std::FILE* stream, const char* text);
+
+// The same, as one line: the text and its line end.
+inline void write_text_line(std::FILE* stream, const char* text)
+{
+    write_text(stream, text);
+    std::fputs("\n", stream);
+}
