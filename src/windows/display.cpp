@@ -16,6 +16,7 @@
 #include "gamma_ramp.h"
 #include "error_text.h"
 #include "letter_case.h"
+#include "load_policy.h"
 #include "profile_file.h"
 #include "ramp_check.h"
 #include "shown_text.h"
@@ -70,10 +71,6 @@ bool lacks_gamma_ramp(HDC dc)
 {
     return dc && !(GetDeviceCaps(dc, COLORMGMTCAPS) & CM_GAMMA_RAMP);
 }
-
-// What a context did with the ramp: took it and holds it, refused it, has
-// no ramp, or took the call and holds another.
-enum class Outcome { took, refused, no_ramp, not_kept };
 
 // Room for the ramps read back, out of the stack frame.
 GammaRamp read_back;
@@ -384,8 +381,8 @@ LoadResult load_tables(Display* display, const TargetList& list, const std::uint
     for (int i = 1; i < list.count; ++i)
         same = same && tables[i] == tables[0];
     const int count = screen_only ? 0 : list.count;
-    HDC screen_dc = (screen_only || (same && (!any_chosen || attached_count <= 1))) && tables[0] ? display->dc
-                                                                                                 : nullptr;
+    HDC screen_dc = loads_through_screen(screen_only, same, any_chosen, attached_count) && tables[0] ? display->dc
+                                                                                                     : nullptr;
     const auto* own_ramp = reinterpret_cast<const GammaRamp*>(tables[0]);
     auto ramp_of = [&](int i) -> const GammaRamp& { return *reinterpret_cast<const GammaRamp*>(tables[i]); };
     const bool screen_held = holds(screen_dc, *own_ramp);
@@ -402,23 +399,24 @@ LoadResult load_tables(Display* display, const TargetList& list, const std::uint
     const Outcome screen_outcome = screen_dc ? set_ramp(screen_dc, count == 1 ? targets[0].device : nullptr,
                                                         *own_ramp, screen_code)
                                              : Outcome::refused;
-    int took = 0, failed = 0, given = screen_only && tables[0];
+    LoadTally tally;
+    tally.given = screen_only && tables[0];
     Failure first_failure;
     for (int i = 0; i < count; ++i) {
         const Target& target = targets[i];
         outcomes[i] = LoadOutcome::left;
         if (!tables[i])
             continue;
-        ++given;
+        ++tally.given;
         DWORD code = target.code;
         if (held[i])
             nudge(target.dc, ramp_of(i));
         const Outcome outcome = target.dc ? set_ramp(target.dc, target.device, ramp_of(i), code) : Outcome::refused;
         outcomes[i] = outcome == Outcome::took ? LoadOutcome::took : LoadOutcome::failed;
-        took += outcome == Outcome::took;
+        tally.took += outcome == Outcome::took;
         // The first display that did not take it: the error it refused
         // with, or that it took the call and holds another ramp.
-        if ((outcome == Outcome::refused || outcome == Outcome::not_kept) && failed++ == 0) {
+        if ((outcome == Outcome::refused || outcome == Outcome::not_kept) && tally.failed++ == 0) {
             failure_what[0] = '\0';
             append_text(failure_what, sizeof failure_what, target.own_name);
             first_failure = outcome == Outcome::not_kept ? Failure{FailureKind::not_kept, failure_what}
@@ -429,22 +427,24 @@ LoadResult load_tables(Display* display, const TargetList& list, const std::uint
         outcomes[0] = !tables[0] ? LoadOutcome::left : screen_outcome == Outcome::took ? LoadOutcome::took
                                                                                        : LoadOutcome::failed;
 
-    // A display without a ramp is left out: nothing on it can be tinted.
-    // With one display (or none listed) the screen's context is that
-    // display's.
     LoadResult result{outcomes, {}};
-    const bool loaded = (took > 0 && failed == 0) || (attached_count <= 1 && screen_outcome == Outcome::took);
-    if (loaded || given == 0)
-        return result;
-    if (failed > 0) {
+    switch (judge_load(tally, screen_outcome, attached_count)) {
+    case LoadVerdict::loaded:
+        break;
+    case LoadVerdict::display_failed:
         result.failure = first_failure;
-        result.failure.others_failed = failed - 1;
-    } else if (screen_outcome == Outcome::not_kept)
+        result.failure.others_failed = tally.failed - 1;
+        break;
+    case LoadVerdict::screen_not_kept:
         result.failure = screen_not_kept;
-    else if (attached_count > 0 || screen_outcome == Outcome::no_ramp)
+        break;
+    case LoadVerdict::no_gamma_ramp:
         result.failure = no_gamma_ramp;
-    else
+        break;
+    case LoadVerdict::screen_refused:
         result.failure = refused_with(nullptr, screen_code);
+        break;
+    }
     return result;
 }
 

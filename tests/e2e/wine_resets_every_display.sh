@@ -2,12 +2,15 @@
 # The Windows program under Wine on the dummy Xorg, with its display calls
 # observed from inside it: after the screen's context, every display
 # attached to the desktop gets the identity through a context of its own,
-# deleted again. Chosen contexts refuse (always, or their first K sets) or
-# report no gamma ramp, and the outcome follows; so do contexts that cannot
-# be made, displays listed as mirroring drivers, and no display listed at
-# all: each case gives the status, the line, how many ramps each context
-# was sent, and the calls keep the few rules that matter (expect_calls). A
-# check reads every display through its own context and sets nothing.
+# deleted again. Which contexts a load goes through and what their
+# outcomes make of it is a table test (tests/windows/load_policy_test.cpp);
+# these runs show the calls behind a few of its rows: chosen contexts that
+# refuse (always, or their first K sets), report no gamma ramp, load
+# nothing, cannot be made, or are mirroring drivers, and no display listed
+# at all. Each case gives the status, the line, how many ramps each
+# context was sent, and the calls keep the few rules that matter
+# (expect_calls). A check reads every display through its own context and
+# sets nothing.
 # Usage: wine_resets_every_display.sh GAMMA_RESET_EXE GAMMA_PROBE_EXE LAUNCH_HOOKED_EXE HOOKS_DLL
 . "$(dirname "$0")/lib.sh"
 exe=$1 probe=$2 launch=$3 hooks=$4
@@ -146,11 +149,7 @@ while IFS='|' read -r refuse no_ramp status error sets; do
     run_case "$d1" "$refuse" "$no_ramp" "$status" "$error" "$sets"
 done <<CASES
 ||0||screen=1 $d1=1
-screen;||0||screen=10 $d1=1
-$d1;||0||screen=1 $d1=10
-$d1:1;||0||screen=1 $d1=2
 screen:3;$d1:9;||0||screen=4 $d1=10
-screen;$d1;||1|$d1: $refused|screen=10 $d1=10
 screen;$d1;|screen;$d1;|1|$none|screen=10 $d1=10
 CASES
 # Sets that say TRUE and load nothing are read back and tried again.
@@ -166,22 +165,10 @@ while IFS='|' read -r refuse no_ramp status error sets; do
     run_case "$d1 $d2" "$refuse" "$no_ramp" "$status" "$error" "$sets"
 done <<CASES
 ||0||screen=1 $d1=1 $d2=1
-screen;||0||screen=10 $d1=1 $d2=1
 $d2;||1|$d2: $refused|screen=1 $d1=1 $d2=10
-$d2;|$d2;|0||screen=1 $d1=1 $d2=10
-$d1:2;$d2:1;||0||screen=1 $d1=3 $d2=2
 $d1;$d2;||1|$d1: $refused (and 1 more display)|screen=1 $d1=10 $d2=10
-screen;$d1;$d2;||1|$d1: $refused (and 1 more display)|screen=10 $d1=10 $d2=10
-screen;$d1;$d2;|$d1;$d2;|1|$none|screen=10 $d1=10 $d2=10
 CASES
 
-# Every set says TRUE and loads nothing: ten tries each, then one line. The
-# first loading nothing is tried again; a display loading nothing reads
-# back what the screen's context loaded, the one ramp Wine has.
-GAMMA_HOOK_UNKEPT="screen;$d1;$d2;" run_case "$d1 $d2" '' '' 1 \
-    "$d1 took the gamma ramp but holds another one, after 10 tries (and 1 more display)" "screen=10 $d1=10 $d2=10"
-GAMMA_HOOK_UNKEPT="screen:1;" run_case "$d1 $d2" '' '' 0 '' "screen=2 $d1=1 $d2=1"
-GAMMA_HOOK_UNKEPT="$d2;" run_case "$d1 $d2" '' '' 0 '' "screen=1 $d1=1 $d2=1"
 # Where Windows maps the colours itself, a read-back that disagrees is
 # neither tried again nor a failure.
 GAMMA_HOOK_COLOUR="$d1=hdr;$d2=auto;" GAMMA_HOOK_UNKEPT="screen;$d1;$d2;" run_case "$d1 $d2" '' '' 0 '' \
@@ -277,16 +264,11 @@ GAMMA_HOOK_REFUSE='' GAMMA_HOOK_NO_RAMP='' GAMMA_HOOK_NO_DISPLAYS=1 check_case 0
 # it the screen's context is that display's; so it is with no display
 # listed.
 GAMMA_HOOK_NO_DC="$d2;" run_case "$d1 $d2" '' '' 1 "$d2: $denied" "screen=1 $d1=1"
-GAMMA_HOOK_NO_DC="$d1;$d2;" run_case "$d1 $d2" '' '' 1 "$d1: $denied (and 1 more display)" "screen=1"
-GAMMA_HOOK_MIRROR="$d2;" run_case "$d1 $d2" '' '' 0 '' "screen=1 $d1=1"
 GAMMA_HOOK_MIRROR="$d2;" run_case "$d1 $d2" "$d1;" '' 0 '' "screen=1 $d1=10"
-GAMMA_HOOK_MIRROR="$d2;" run_case "$d1 $d2" "screen;$d1;" '' 1 "$d1: $refused" "screen=10 $d1=10"
-GAMMA_HOOK_NO_DISPLAYS=1 run_case '' '' '' 0 '' "screen=1"
 GAMMA_HOOK_NO_DISPLAYS=1 run_case '' 'screen;' '' 1 "$refused" "screen=10"
 
 # --monitor: only the chosen display's own context gets the ramp, named in
 # either form and any case; the screen's context is left alone.
-CHOSEN=$d2 CHOSEN_AS="$d2" run_case "$d1 $d2" '' '' 0 '' "$d2=1"
 CHOSEN=$d2 CHOSEN_AS=display2 run_case "$d1 $d2" '' '' 0 '' "$d2=1"
 CHOSEN=$d2 CHOSEN_AS="DISPLAY2 " run_case "$d1 $d2" '' '' 0 '' "$d2=1"
 CHOSEN=$d2 CHOSEN_AS=DISPLAY2 run_case "$d1 $d2" "$d2;" '' 1 "$d2: $refused" "$d2=10"
