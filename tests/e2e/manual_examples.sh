@@ -28,6 +28,8 @@ while IFS= read -r line; do
         continue
     fi
     case $line in
+        '{'*|' '*|'"'*)  # the JSON document shown, which doc_json_examples holds to the schema
+            continue ;;
         *systemctl*|*XAUTHORITY=*)
             grep -q 'gamma-reset' <<<"$line" || fail "example names no gamma-reset: $line"
             continue ;;
