@@ -64,9 +64,8 @@ Failure refused_with(const char* what, DWORD code)
     return {FailureKind::refused, what, failure_words};
 }
 
-// Whether a context that refused has no gamma ramp at all. The capability
-// only explains a refusal, never skips a call: some systems (Wine among
-// them) report it on no context although sets work.
+// Whether a context lacks the capability of a gamma ramp; it never skips
+// a call (see refusal()).
 bool lacks_gamma_ramp(HDC dc)
 {
     return dc && !(GetDeviceCaps(dc, COLORMGMTCAPS) & CM_GAMMA_RAMP);
@@ -79,8 +78,9 @@ GammaRamp read_back;
 // refused or not held. A ramp that cannot be read back is taken on the
 // system's word. Where Windows maps the colours itself (`device`'s colour
 // mode, asked only then), what it holds is its own business. On refusal
-// `code` is the last try's own error (0 when it set none).
-Outcome set_ramp(HDC dc, const WCHAR* device, const GammaRamp& ramp, DWORD& code)
+// `code` is the last try's own error (0 when it set none); `ramp_was_read`
+// says whether this run read the context's ramp.
+Outcome set_ramp(HDC dc, const WCHAR* device, const GammaRamp& ramp, bool ramp_was_read, DWORD& code)
 {
     bool refused = false;
     for (int attempt = 0; attempt < load_attempts; ++attempt) {
@@ -98,7 +98,7 @@ Outcome set_ramp(HDC dc, const WCHAR* device, const GammaRamp& ramp, DWORD& code
     }
     if (!refused)
         return Outcome::not_kept;
-    return lacks_gamma_ramp(dc) ? Outcome::no_ramp : Outcome::refused;
+    return refusal(lacks_gamma_ramp(dc), ramp_was_read);
 }
 
 constexpr int max_displays = 64;
@@ -396,8 +396,10 @@ LoadResult load_tables(Display* display, const TargetList& list, const std::uint
     DWORD screen_code = 0;
     if (screen_held)
         nudge(screen_dc, *own_ramp);
+    // The screen's context is the one display's where there is one.
+    const bool screen_read = (screen_only || count == 1) && listed[0].ramp;
     const Outcome screen_outcome = screen_dc ? set_ramp(screen_dc, count == 1 ? targets[0].device : nullptr,
-                                                        *own_ramp, screen_code)
+                                                        *own_ramp, screen_read, screen_code)
                                              : Outcome::refused;
     LoadTally tally;
     tally.given = screen_only && tables[0];
@@ -411,7 +413,9 @@ LoadResult load_tables(Display* display, const TargetList& list, const std::uint
         DWORD code = target.code;
         if (held[i])
             nudge(target.dc, ramp_of(i));
-        const Outcome outcome = target.dc ? set_ramp(target.dc, target.device, ramp_of(i), code) : Outcome::refused;
+        const Outcome outcome =
+            target.dc ? set_ramp(target.dc, target.device, ramp_of(i), listed[i].ramp != nullptr, code)
+                      : Outcome::refused;
         outcomes[i] = outcome == Outcome::took ? LoadOutcome::took : LoadOutcome::failed;
         tally.took += outcome == Outcome::took;
         // The first display that did not take it: the error it refused

@@ -1,5 +1,10 @@
 #include "load_policy.h"
 
+Outcome refusal(bool lacks_capability, bool ramp_was_read)
+{
+    return lacks_capability && !ramp_was_read ? Outcome::no_ramp : Outcome::refused;
+}
+
 bool loads_through_screen(bool screen_only, bool same_tables, bool any_chosen, int attached_count)
 {
     return screen_only || (same_tables && (!any_chosen || attached_count <= 1));

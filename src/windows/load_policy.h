@@ -7,6 +7,12 @@
 // no ramp, or took the call and holds another.
 enum class Outcome { took, refused, no_ramp, not_kept };
 
+// What a context that refused every try did. The capability only explains
+// a refusal (some systems, Wine among them, report it on no context
+// although sets work): a context whose ramp was read this run has one, and
+// refused the table it was given (a curve its driver does not take).
+Outcome refusal(bool lacks_capability, bool ramp_was_read);
+
 // Whether the screen's context is sent the first table. Where no display
 // is listed it is the one there is; otherwise it is a display's only where
 // one display is attached, or where none was chosen and all are sent the

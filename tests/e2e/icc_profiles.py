@@ -5,6 +5,7 @@ give a CRTC of a size.
 
     icc_profiles.py formula NAME GAMMA MAXIMUM    a formula profile on standard output
     icc_profiles.py table NAME                    a table profile (a warm tint)
+    icc_profiles.py inverted NAME                 a table profile that inverts the screen
     icc_profiles.py plain NAME                    a profile without a calibration
     icc_profiles.py mhc2 NAME                     one with an 'MHC2' tag (Windows' own calibration)
     icc_profiles.py expect KIND SIZE [GAMMA MAXIMUM]  the ramp, three channels, one line
@@ -46,6 +47,13 @@ def table(name, entries=256):
     return _profile(name, b"vcgt" + b"\0" * 4 + struct.pack(">IHHH", 0, 3, entries, 2) + values)
 
 
+def inverted(name, entries=256):
+    """A table that runs from white to black, which Wine's driver refuses."""
+    values = b"".join(struct.pack(">H", round(65535 * (entries - 1 - i) / (entries - 1)))
+                      for _ in range(3) for i in range(entries))
+    return _profile(name, b"vcgt" + b"\0" * 4 + struct.pack(">IHHH", 0, 3, entries, 2) + values)
+
+
 def plain(name):
     return _profile(name)
 
@@ -82,6 +90,8 @@ if __name__ == "__main__":
         sys.stdout.buffer.write(formula(sys.argv[2], float(sys.argv[3]), float(sys.argv[4])))
     elif command == "table":
         sys.stdout.buffer.write(table(sys.argv[2]))
+    elif command == "inverted":
+        sys.stdout.buffer.write(inverted(sys.argv[2]))
     elif command == "plain":
         sys.stdout.buffer.write(plain(sys.argv[2]))
     elif command == "mhc2":

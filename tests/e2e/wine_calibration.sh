@@ -196,6 +196,17 @@ grep -qE "${display_line}.*; its profile \"[0-9a-f]+\.icm\" has an MHC2 tag, who
     { cat "$OUT" "$ERR" >&2; fail "an MHC2 profile not named"; }
 echo "ok: a profile with an MHC2 tag named"
 
+# A curve the driver refuses (Wine's refuses one that inverts the screen)
+# is said as that display's refusal, not as a display without a ramp: the
+# list read its ramp.
+$profiles inverted "Upside down" > "$WORK/inverted.icc"
+"$WORK/set-profile" root "$WORK/inverted.icc"
+run_captured wine "$exe" --calibration
+expect_status 1
+expect_error_line 'gamma-reset: could not set the gamma ramp: \\.\DISPLAY1: the display refused it and gave no reason'
+wine "$probe" check || fail "a refused calibration changed the ramp"
+echo "ok: a calibration the driver refuses is that display's refusal"
+
 # Without the root window's profile Wine gives its own sRGB profile, which
 # has no calibration: --calibration loads the identity.
 "$WORK/set-profile" root -

@@ -4,6 +4,23 @@
 
 namespace {
 
+TEST(LoadPolicy, TakesARefusalForNoRampOnlyWhereNoRampWasRead)
+{
+    const struct {
+        const char* situation;
+        bool lacks_capability, ramp_was_read;
+        Outcome outcome;
+    } cases[] = {
+        {"a context without the capability, whose ramp could not be read", true, false, Outcome::no_ramp},
+        {"a context without the capability whose ramp was read (Wine): its driver refused the curve", true,
+         true, Outcome::refused},
+        {"a context with the capability", false, false, Outcome::refused},
+        {"a context with the capability, its ramp read", false, true, Outcome::refused},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(refusal(c.lacks_capability, c.ramp_was_read), c.outcome) << c.situation;
+}
+
 TEST(LoadPolicy, SendsTheScreensContextWhereItIsADisplaysOrReachesThemAll)
 {
     const struct {
