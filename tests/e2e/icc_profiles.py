@@ -41,17 +41,20 @@ def formula(name, gamma, maximum):
 WARM = (1.0, 0.85, 0.7)  # each channel's top, in the table's warm tint
 
 
-def table(name, entries=256):
-    values = b"".join(struct.pack(">H", round(65535 * top * i / (entries - 1)))
-                      for top in WARM for i in range(entries))
+def _table_profile(name, entries, entry):
+    """A table profile of two-byte entries, three channels: entry(channel,
+    i) is entry i of a channel."""
+    values = b"".join(struct.pack(">H", entry(channel, i)) for channel in range(3) for i in range(entries))
     return _profile(name, b"vcgt" + b"\0" * 4 + struct.pack(">IHHH", 0, 3, entries, 2) + values)
+
+
+def table(name, entries=256):
+    return _table_profile(name, entries, lambda channel, i: round(65535 * WARM[channel] * i / (entries - 1)))
 
 
 def inverted(name, entries=256):
     """A table that runs from white to black, which Wine's driver refuses."""
-    values = b"".join(struct.pack(">H", round(65535 * (entries - 1 - i) / (entries - 1)))
-                      for _ in range(3) for i in range(entries))
-    return _profile(name, b"vcgt" + b"\0" * 4 + struct.pack(">IHHH", 0, 3, entries, 2) + values)
+    return _table_profile(name, entries, lambda channel, i: round(65535 * (entries - 1 - i) / (entries - 1)))
 
 
 def plain(name):
